@@ -1,0 +1,266 @@
+#include "app/settings_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace tovlin {
+
+namespace {
+
+// Values JSON has no plain form for carry a tag: {"$type": "bytes", "base64": …},
+// {"$type": "real", "value": …}, and maps that themselves hold a "$type" key.
+const QString kTag = QStringLiteral("$type");
+
+void logToStdout(const QString& line) {
+  std::fputs(line.toUtf8().constData(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::optional<QJsonValue> encode(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return QJsonValue(v.toBool());
+    case QMetaType::LongLong:
+      return QJsonValue(v.toLongLong());
+    case QMetaType::Double: {
+      const double d = v.toDouble();
+      QJsonValue number(d);
+      if (std::isnan(d)) number = QStringLiteral("nan");
+      else if (std::isinf(d)) number = d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+      return QJsonObject{{kTag, QStringLiteral("real")}, {QStringLiteral("value"), number}};
+    }
+    case QMetaType::QString:
+      return QJsonValue(v.toString());
+    case QMetaType::QByteArray:
+      return QJsonObject{{kTag, QStringLiteral("bytes")},
+                         {QStringLiteral("base64"), QString::fromLatin1(v.toByteArray().toBase64())}};
+    case QMetaType::QVariantList: {
+      QJsonArray a;
+      for (const QVariant& e : v.toList()) {
+        auto j = encode(e);
+        if (!j) return std::nullopt;
+        a.append(*j);
+      }
+      return a;
+    }
+    case QMetaType::QVariantMap: {
+      const QVariantMap m = v.toMap();
+      QJsonObject o;
+      for (auto it = m.cbegin(); it != m.cend(); ++it) {
+        auto j = encode(it.value());
+        if (!j) return std::nullopt;
+        o.insert(it.key(), *j);
+      }
+      if (o.contains(kTag)) return QJsonObject{{kTag, QStringLiteral("dict")}, {QStringLiteral("value"), o}};
+      return o;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<QVariant> decode(const QJsonValue& j) {
+  switch (j.type()) {
+    case QJsonValue::Bool:
+      return QVariant(j.toBool());
+    case QJsonValue::Double: {
+      const QVariant var = j.toVariant();
+      if (var.typeId() == QMetaType::LongLong) return QVariant(var.toLongLong());
+      return QVariant(j.toDouble());
+    }
+    case QJsonValue::String:
+      return QVariant(j.toString());
+    case QJsonValue::Array: {
+      QVariantList l;
+      for (const QJsonValue& e : j.toArray()) {
+        auto v = decode(e);
+        if (!v) return std::nullopt;
+        l.append(*v);
+      }
+      return QVariant(l);
+    }
+    case QJsonValue::Object: {
+      const QJsonObject o = j.toObject();
+      const QJsonValue tag = o.value(kTag);
+      QJsonObject plain = o;
+      if (!tag.isUndefined()) {
+        const QString t = tag.toString();
+        if (t == QLatin1String("bytes")) {
+          const QJsonValue b = o.value(QStringLiteral("base64"));
+          if (o.size() != 2 || !b.isString()) return std::nullopt;
+          auto r = QByteArray::fromBase64Encoding(b.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+          if (!r) return std::nullopt;
+          return QVariant(*r);
+        }
+        if (t == QLatin1String("real")) {
+          const QJsonValue n = o.value(QStringLiteral("value"));
+          if (o.size() != 2) return std::nullopt;
+          if (n.isDouble()) return QVariant(n.toDouble());
+          const QString s = n.toString();
+          if (s == QLatin1String("nan")) return QVariant(std::numeric_limits<double>::quiet_NaN());
+          if (s == QLatin1String("inf")) return QVariant(std::numeric_limits<double>::infinity());
+          if (s == QLatin1String("-inf")) return QVariant(-std::numeric_limits<double>::infinity());
+          return std::nullopt;
+        }
+        if (t == QLatin1String("dict")) {
+          const QJsonValue d = o.value(QStringLiteral("value"));
+          if (o.size() != 2 || !d.isObject()) return std::nullopt;
+          plain = d.toObject();
+        } else {
+          return std::nullopt;
+        }
+      }
+      QVariantMap m;
+      for (auto it = plain.constBegin(); it != plain.constEnd(); ++it) {
+        auto v = decode(it.value());
+        if (!v) return std::nullopt;
+        m.insert(it.key(), *v);
+      }
+      return QVariant(m);
+    }
+    default:  // null has no property-list form
+      return std::nullopt;
+  }
+}
+
+enum class ReadOutcome { Missing, Ok, Unreadable, Unparsable };
+
+ReadOutcome readStore(const QString& path, QVariantMap& out) {
+  QFile f(path);
+  if (!f.exists()) return ReadOutcome::Missing;
+  if (!f.open(QIODevice::ReadOnly)) return ReadOutcome::Unreadable;
+  QJsonParseError pe;
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+  if (pe.error != QJsonParseError::NoError || !doc.isObject()) return ReadOutcome::Unparsable;
+  const QJsonObject o = doc.object();
+  QVariantMap m;
+  for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+    auto v = decode(it.value());
+    if (!v) return ReadOutcome::Unparsable;
+    m.insert(it.key(), *v);
+  }
+  out = std::move(m);
+  return ReadOutcome::Ok;
+}
+
+// Widens the integer and float types callers naturally pass.
+QVariant normalized(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+      return QVariant(v.toLongLong());
+    case QMetaType::ULongLong: {
+      const qulonglong u = v.toULongLong();
+      if (u > qulonglong(std::numeric_limits<qint64>::max())) return {};
+      return QVariant(qint64(u));
+    }
+    case QMetaType::Float:
+      return QVariant(v.toDouble());
+    case QMetaType::QStringList: {
+      QVariantList l;
+      for (const QString& s : v.toStringList()) l.append(s);
+      return l;
+    }
+    case QMetaType::QVariantList: {
+      QVariantList l;
+      for (const QVariant& e : v.toList()) l.append(normalized(e));
+      return l;
+    }
+    case QMetaType::QVariantMap: {
+      QVariantMap m = v.toMap();
+      for (auto it = m.begin(); it != m.end(); ++it) it.value() = normalized(it.value());
+      return m;
+    }
+    default:
+      return v;
+  }
+}
+
+}  // namespace
+
+QString SettingsStore::pathForDomain(const QString& domain) {
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+  if (!name.match(domain).hasMatch()) return {};
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  // Relative values are invalid by the base-directory rules and ignored.
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+  return base + QStringLiteral("/tovlin/") + domain + QStringLiteral(".json");
+}
+
+SettingsStore::SettingsStore(QString filePath, Log log) : path_(std::move(filePath)), log_(std::move(log)) {
+  if (!log_) log_ = logToStdout;
+  const ReadOutcome r = readStore(path_, values_);
+  if (r == ReadOutcome::Ok || r == ReadOutcome::Missing) return;
+
+  const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = path_ + QStringLiteral(".corrupt-") + stamp;
+  for (int n = 2; QFileInfo::exists(aside); ++n) aside = path_ + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+  if (QFile::rename(path_, aside)) {
+    log_(QStringLiteral("[tovlin] settings: could not read %1; kept it as %2 and started empty").arg(path_, aside));
+    return;
+  }
+  // The bad file must survive: without a copy aside, never write over it.
+  readOnly_ = true;
+  log_(QStringLiteral("[tovlin] settings: could not read %1 nor move it aside; started empty and will not save").arg(path_));
+}
+
+std::optional<SettingsStore> SettingsStore::openExisting(const QString& filePath) {
+  SettingsStore s;
+  if (readStore(filePath, s.values_) != ReadOutcome::Ok) return std::nullopt;
+  s.path_ = filePath;
+  s.readOnly_ = true;
+  s.log_ = logToStdout;
+  return s;
+}
+
+QVariant SettingsStore::value(const QString& key) const { return values_.value(key); }
+bool SettingsStore::contains(const QString& key) const { return values_.contains(key); }
+QStringList SettingsStore::keys() const { return values_.keys(); }
+
+bool SettingsStore::isPropertyListValue(const QVariant& value) { return encode(value).has_value(); }
+
+bool SettingsStore::setValue(const QString& key, const QVariant& value) {
+  const QVariant v = normalized(value);
+  if (!isPropertyListValue(v)) return false;
+  values_.insert(key, v);
+  write();
+  return true;
+}
+
+void SettingsStore::remove(const QString& key) {
+  values_.remove(key);
+  write();
+}
+
+void SettingsStore::write() {
+  if (readOnly_) {
+    lastWriteOk_ = false;
+    return;
+  }
+  QJsonObject o;
+  for (auto it = values_.cbegin(); it != values_.cend(); ++it) o.insert(it.key(), *encode(it.value()));
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  // QSaveFile writes a temporary file and renames it over the old one.
+  QSaveFile f(path_);
+  lastWriteOk_ = f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) >= 0 && f.commit();
+  if (!lastWriteOk_) log_(QStringLiteral("[tovlin] settings: could not write %1: %2").arg(path_, f.errorString()));
+}
+
+}  // namespace tovlin

@@ -1,0 +1,19 @@
+#pragma once
+// The "picker" reply: {"sections": [PickSection…], "teams": [PickTeam…]}.
+
+#include "backend/json.h"
+#include "picks/pick_section.h"
+#include "picks/pick_team.h"
+
+namespace tovlin {
+
+struct PickerReply {
+  QList<PickSection> sections;
+  QList<PickTeam> teams;
+
+  friend bool operator==(const PickerReply&, const PickerReply&) = default;
+};
+
+json::Result<PickerReply> decodePickerReply(const QByteArray& body);
+
+}  // namespace tovlin

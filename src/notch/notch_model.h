@@ -1,0 +1,81 @@
+#pragma once
+// The single observable state behind every notch panel. Each assignment to a
+// published field emits `willChange` first, then the field's own signal (also
+// when the value did not change), after the new value is in place.
+
+#include "backend/live_game.h"
+#include "picks/picks.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace tovlin {
+
+class SettingsStore;
+
+class NotchModel : public QObject {
+  Q_OBJECT
+
+ public:
+  // Loads "opensOnClick" and "pinnedId" from `store`, and the picks through a new `Picks`.
+  explicit NotchModel(SettingsStore& store, QObject* parent = nullptr);
+
+  // Published fields, in declaration order.
+  const QList<LiveGame>& games() const { return games_; }
+  void setGames(QList<LiveGame> games);
+
+  Picks& picks() { return picks_; }
+  const Picks& picks() const { return picks_; }
+
+  // Action slots, filled by the application controller; they start as no-ops.
+  std::function<void()> openPicks = [] {};
+  std::function<void()> checkForUpdates = [] {};
+
+  // Written by the controller with the login item's status.
+  bool opensAtLogin() const { return opensAtLogin_; }
+  void updateOpensAtLogin(bool on);
+
+  // Action slot: asks the controller to change the login item.
+  std::function<void(bool)> setOpensAtLogin = [](bool) {};
+
+  // Island fields (props, islandUnavailable, momentShowing) go here.
+
+  // Persisted as "opensOnClick" on every assignment.
+  bool opensOnClick() const { return opensOnClick_; }
+  void setOpensOnClick(bool on);
+
+  // Persisted as "pinnedId" on every assignment; none removes the key.
+  std::optional<qint64> pinnedId() const { return pinnedId_; }
+  void setPinnedId(std::optional<qint64> id);
+
+  // Derived on every access.
+  // The pinned game if listed, else the first picked, else the first international, else the first.
+  std::optional<LiveGame> shown() const;
+  // Picked games first, each group in list order.
+  QList<LiveGame> ordered() const;
+  // `ordered` without the shown game.
+  QList<LiveGame> others() const;
+
+  // Lets owners announce a change that is not a field assignment (e.g. picks changed).
+  void sendWillChange() { emit willChange(); }
+
+ signals:
+  void willChange();
+  void gamesChanged();
+  void opensAtLoginChanged();
+  void opensOnClickChanged();
+  void pinnedIdChanged();
+
+ private:
+  SettingsStore& store_;
+  QList<LiveGame> games_;
+  Picks picks_;
+  bool opensAtLogin_ = false;
+  bool opensOnClick_ = false;
+  std::optional<qint64> pinnedId_;
+};
+
+}  // namespace tovlin

@@ -1,0 +1,52 @@
+#pragma once
+// The user's picked teams and leagues, kept in the settings store under
+// "picks.v2". Observable: `willChange` fires before each change takes effect,
+// `changed` after it.
+
+#include "picks/pick_league.h"
+#include "picks/pick_team.h"
+
+#include <QList>
+#include <QObject>
+
+namespace tovlin {
+
+class SettingsStore;
+struct LiveGame;
+
+class Picks : public QObject {
+  Q_OBJECT
+
+ public:
+  // Loads "picks.v2", else migrates "picks.v1", else starts empty.
+  explicit Picks(SettingsStore& store, QObject* parent = nullptr);
+
+  const QList<PickTeam>& teams() const { return teams_; }
+  const QList<PickLeague>& leagues() const { return leagues_; }
+
+  // Every assignment is saved at once.
+  void setTeams(QList<PickTeam> teams);
+  void setLeagues(QList<PickLeague> leagues);
+
+  // Adds the pick, or removes the entry with the same id.
+  void toggle(const PickTeam& team);
+  // A league is stored without its children.
+  void toggle(const PickLeague& league);
+
+  // Whether a picked team's id is in `teamPickIds` or a picked league's id in `leaguePickIds`.
+  bool isPicked(const LiveGame& game) const;
+
+ signals:
+  void willChange();
+  void changed();
+
+ private:
+  void load();
+  void save();
+
+  SettingsStore& store_;
+  QList<PickTeam> teams_;
+  QList<PickLeague> leagues_;
+};
+
+}  // namespace tovlin
