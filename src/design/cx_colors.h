@@ -1,0 +1,30 @@
+#pragma once
+// The match card's two fixed palettes: CXColors on dark surfaces, CXColorsLight on light ones.
+
+#include "design/semantic_color.h"
+
+namespace tovlin {
+
+namespace CXColors {
+inline constexpr QColor cardBG = rgbF(0, 0, 0);
+inline constexpr QColor white = rgbF(1, 1, 1);
+inline constexpr QColor label2 = rgbF(0.86, 0.86, 0.86);
+inline constexpr QColor label3 = rgbF(0.725, 0.725, 0.725);
+inline constexpr QColor divider = rgbF(0.47, 0.47, 0.5, 0.36);
+inline constexpr QColor red = rgbF(1, 0.258, 0.271);
+inline constexpr QColor mileGold = rgbF(0.773, 0.58, 0.059);
+inline constexpr QColor ballGrey = rgbF(0.47, 0.47, 0.47, 0.2);
+inline constexpr QColor ballBlue = rgbF(0, 0.533, 1);
+inline constexpr QColor ballPurple = rgbF(0.796, 0.188, 0.878);
+inline constexpr QColor ballBrown = rgbF(0.675, 0.498, 0.369);
+}  // namespace CXColors
+
+namespace CXColorsLight {
+inline constexpr QColor cardBG = rgbF(1, 1, 1);
+inline constexpr QColor primary = rgbF(0, 0, 0);
+inline constexpr QColor label2 = rgbF(0.14, 0.14, 0.14);
+inline constexpr QColor label3 = rgbF(0.275, 0.275, 0.275);
+inline constexpr QColor divider = CXColors::divider;
+}  // namespace CXColorsLight
+
+}  // namespace tovlin

@@ -1,0 +1,41 @@
+#pragma once
+// The tovlin tool's command table. Each command lives in its own
+// <name>_command.cpp and adds itself with a static CommandRegistration.
+
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace tovlin::tools {
+
+// Standard streams of one run; tests pass buffers.
+struct CommandIo {
+  QIODevice& in;
+  QTextStream& out;
+  QTextStream& err;
+};
+
+struct Command {
+  QString name;
+  QString synopsis;  // e.g. "props [FILE|-]"
+  QString summary;   // one line for --help
+  // Arguments after the command name; returns the exit status.
+  std::function<int(const QStringList& args, CommandIo& io)> run;
+};
+
+// Sorted by name.
+QList<Command> commands();
+const Command* findCommand(const QString& name);
+
+struct CommandRegistration {
+  explicit CommandRegistration(Command command);
+};
+
+// The whole tool: `args` without the program name.
+int runTool(const QStringList& args, CommandIo& io);
+
+}  // namespace tovlin::tools
