@@ -1,0 +1,76 @@
+#include "notch/notch_model.h"
+
+#include "app/settings_store.h"
+
+namespace tovlin {
+
+namespace {
+const QString kOpensOnClickKey = QStringLiteral("opensOnClick");
+const QString kPinnedIdKey = QStringLiteral("pinnedId");
+}  // namespace
+
+NotchModel::NotchModel(SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store), picks_(store, this) {
+  const QVariant click = store_.value(kOpensOnClickKey);
+  opensOnClick_ = click.typeId() == QMetaType::Bool && click.toBool();
+  const QVariant pin = store_.value(kPinnedIdKey);
+  if (pin.typeId() == QMetaType::LongLong) pinnedId_ = pin.toLongLong();
+}
+
+void NotchModel::setGames(QList<LiveGame> games) {
+  emit willChange();
+  games_ = std::move(games);
+  emit gamesChanged();
+}
+
+void NotchModel::updateOpensAtLogin(bool on) {
+  emit willChange();
+  opensAtLogin_ = on;
+  emit opensAtLoginChanged();
+}
+
+void NotchModel::setOpensOnClick(bool on) {
+  emit willChange();
+  opensOnClick_ = on;
+  store_.setValue(kOpensOnClickKey, on);
+  emit opensOnClickChanged();
+}
+
+void NotchModel::setPinnedId(std::optional<qint64> id) {
+  emit willChange();
+  pinnedId_ = id;
+  if (id) store_.setValue(kPinnedIdKey, *id);
+  else store_.remove(kPinnedIdKey);
+  emit pinnedIdChanged();
+}
+
+std::optional<LiveGame> NotchModel::shown() const {
+  if (games_.isEmpty()) return std::nullopt;
+  if (pinnedId_) {
+    for (const LiveGame& g : games_) {
+      if (g.id == *pinnedId_) return g;
+    }
+  }
+  for (const LiveGame& g : games_) {
+    if (picks_.isPicked(g)) return g;
+  }
+  for (const LiveGame& g : games_) {
+    if (g.international) return g;
+  }
+  return games_.first();
+}
+
+QList<LiveGame> NotchModel::ordered() const {
+  QList<LiveGame> picked, rest;
+  for (const LiveGame& g : games_) (picks_.isPicked(g) ? picked : rest).append(g);
+  return picked + rest;
+}
+
+QList<LiveGame> NotchModel::others() const {
+  const std::optional<LiveGame> s = shown();
+  QList<LiveGame> out = ordered();
+  if (s) out.removeIf([&](const LiveGame& g) { return g.id == s->id; });
+  return out;
+}
+
+}  // namespace tovlin

@@ -1,0 +1,140 @@
+#include "picks/picks.h"
+
+#include "app/settings_store.h"
+#include "backend/live_game.h"
+
+#include <QJsonArray>
+
+namespace tovlin {
+
+namespace {
+
+const QString kStoredKey = QStringLiteral("picks.v2");
+const QString kFormerKey = QStringLiteral("picks.v1");
+
+struct Stored {
+  QList<PickTeam> teams;
+  QList<PickLeague> leagues;
+};
+
+json::Result<Stored> decodeStored(const QByteArray& bytes) {
+  auto top = json::parseObject(bytes);
+  if (!top) return top.error();
+  json::ObjectReader r(*top);
+  Stored s;
+  s.teams = r.requiredList<PickTeam>(QStringLiteral("teams"),
+                                     [](const QJsonValue& v, const QString& p) { return PickTeam::fromJson(v, p); });
+  s.leagues = r.requiredList<PickLeague>(
+      QStringLiteral("leagues"), [](const QJsonValue& v, const QString& p) { return PickLeague::fromJson(v, p); });
+  if (r.failed()) return r.error();
+  return s;
+}
+
+std::optional<QString> stringOrNone(const QJsonObject& o, const QString& key) {
+  const QJsonValue v = o.value(key);
+  return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// The older form is read leniently: elements without an integer id are
+// dropped and other missing fields fall back to empty values.
+std::optional<Stored> decodeFormer(const QVariant& value) {
+  QByteArray bytes;
+  if (value.typeId() == QMetaType::QByteArray) bytes = value.toByteArray();
+  else if (value.typeId() == QMetaType::QString) bytes = value.toString().toUtf8();
+  else return std::nullopt;
+  auto top = json::parseObject(bytes);
+  if (!top) return std::nullopt;
+  for (const QJsonValue& v : *top) {
+    if (!v.isArray()) return std::nullopt;
+    for (const QJsonValue& e : v.toArray()) {
+      if (!e.isObject()) return std::nullopt;
+    }
+  }
+  Stored s;
+  for (const QJsonValue& e : top->value(QStringLiteral("teams")).toArray()) {
+    const QJsonObject o = e.toObject();
+    const auto id = json::toInt64(o.value(QStringLiteral("id")));
+    if (!id) continue;
+    s.teams.append(PickTeam{*id, o.value(QStringLiteral("name")).toString(), stringOrNone(o, QStringLiteral("code")),
+                            stringOrNone(o, QStringLiteral("gender")), stringOrNone(o, QStringLiteral("imageUrl"))});
+  }
+  for (const QJsonValue& e : top->value(QStringLiteral("leagues")).toArray()) {
+    const QJsonObject o = e.toObject();
+    const auto id = json::toInt64(o.value(QStringLiteral("id")));
+    if (!id) continue;
+    s.leagues.append(PickLeague{*id, o.value(QStringLiteral("label")).toString(),
+                                stringOrNone(o, QStringLiteral("logoUrl")), std::nullopt});
+  }
+  return s;
+}
+
+}  // namespace
+
+Picks::Picks(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) { load(); }
+
+void Picks::load() {
+  // Only raw bytes count as a stored value.
+  const QVariant stored = store_.value(kStoredKey);
+  if (stored.typeId() == QMetaType::QByteArray) {
+    auto s = decodeStored(stored.toByteArray());
+    if (s) {
+      teams_ = s->teams;
+      leagues_ = s->leagues;
+      return;
+    }
+  }
+  if (auto former = decodeFormer(store_.value(kFormerKey))) {
+    teams_ = former->teams;
+    leagues_ = former->leagues;
+    save();
+  }
+}
+
+void Picks::save() {
+  QJsonArray teams, leagues;
+  for (const PickTeam& t : teams_) teams.append(t.toJson());
+  for (const PickLeague& l : leagues_) leagues.append(l.toJson());
+  store_.setValue(kStoredKey, json::compact(QJsonObject{{QStringLiteral("teams"), teams}, {QStringLiteral("leagues"), leagues}}));
+}
+
+void Picks::setTeams(QList<PickTeam> teams) {
+  emit willChange();
+  teams_ = std::move(teams);
+  save();
+  emit changed();
+}
+
+void Picks::setLeagues(QList<PickLeague> leagues) {
+  emit willChange();
+  leagues_ = std::move(leagues);
+  save();
+  emit changed();
+}
+
+void Picks::toggle(const PickTeam& team) {
+  QList<PickTeam> next = teams_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const PickTeam& t) { return t.id == team.id; });
+  if (it != next.end()) next.erase(it);
+  else next.append(team);
+  setTeams(std::move(next));
+}
+
+void Picks::toggle(const PickLeague& league) {
+  QList<PickLeague> next = leagues_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const PickLeague& l) { return l.id == league.id; });
+  if (it != next.end()) next.erase(it);
+  else next.append(PickLeague{league.id, league.label, league.logoUrl, std::nullopt});
+  setLeagues(std::move(next));
+}
+
+bool Picks::isPicked(const LiveGame& game) const {
+  for (const PickTeam& t : teams_) {
+    if (game.teamPickIds.contains(t.id)) return true;
+  }
+  for (const PickLeague& l : leagues_) {
+    if (game.leaguePickIds.contains(l.id)) return true;
+  }
+  return false;
+}
+
+}  // namespace tovlin
