@@ -1,0 +1,84 @@
+#include "app/notch_panel.h"
+
+#include "app/x11_shape.h"
+
+#include <QScreen>
+#include <QTransform>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace tovlin {
+
+namespace {
+
+QRegion regionOf(const QPainterPath& path, qreal scale) {
+  if (path.isEmpty()) return {};
+  return QRegion(QTransform::fromScale(scale, scale).map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+}  // namespace
+
+NotchPanel::NotchPanel(QScreen* screen) : QWidget(nullptr) {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                 Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setWindowTitle(QStringLiteral("tovlin notch"));
+  if (screen) setScreen(screen);
+
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  // Create the native window now so shapes can be set before the first show:
+  // until the content gives its shape the panel takes no input at all.
+  winId();
+  applyShape();
+}
+
+void NotchPanel::setContent(QWidget* content) {
+  if (content_ == content) return;
+  delete content_;
+  content_ = content;
+  if (content_) {
+    content_->setParent(this);
+    content_->setFocusPolicy(Qt::NoFocus);
+    layout()->addWidget(content_);
+  }
+}
+
+void NotchPanel::setShape(const QPainterPath& shape) {
+  shape_ = shape;
+  applyShape();
+}
+
+void NotchPanel::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // A compositor may have started or stopped while the panel was hidden.
+  applyShape();
+}
+
+void NotchPanel::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  applyShape();
+}
+
+void NotchPanel::applyShape() {
+  QWindow* w = windowHandle();
+  if (!w) return;
+  const QRegion device = regionOf(shape_, w->devicePixelRatio());
+  if (x11::available()) {
+    composited_ = x11::compositorActive(winId());
+    x11::setShapes(winId(), device, !composited_);
+  } else {
+    // Other platforms: the window mask is their input region.
+    composited_ = true;
+    w->setMask(regionOf(shape_, 1.0));
+  }
+}
+
+}  // namespace tovlin

@@ -1,0 +1,70 @@
+#pragma once
+// Keeps exactly one notch panel per connected screen and places them: each
+// hangs from its screen's top edge, centred, and all hide while no game is live.
+
+#include "app/notch_size.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <map>
+
+class QScreen;
+
+namespace tovlin {
+
+class NotchPanel;
+class NotchScreen;
+
+class PanelManager : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the content of a new panel (the notch view for `screen`); the
+  // content hands its shape to `panel.setShape` whenever it changes.
+  using ContentFactory = std::function<QWidget*(NotchPanel& panel, NotchScreen& screen)>;
+  using HasGames = std::function<bool()>;
+
+  struct Entry {
+    NotchPanel* panel = nullptr;
+    NotchScreen* screen = nullptr;  // owned by the panel; released with it
+  };
+
+  PanelManager(ContentFactory content, HasGames hasGames, NotchPreferences prefs = {}, QObject* parent = nullptr);
+  ~PanelManager() override;
+
+  void setPreferences(const NotchPreferences& prefs) { prefs_ = prefs; }
+
+  // Creates a panel for every new screen, re-measures known ones and removes
+  // the panels of screens that are gone.
+  void syncPanels();
+  // Sizes, places and shows every panel, or hides them all while no game is live.
+  void layout();
+  // From now on every added or removed screen and every geometry or work-area
+  // change of a screen runs syncPanels() then layout().
+  void observeScreens();
+
+  const std::map<quint32, Entry>& panels() const { return panels_; }
+
+  static constexpr int kPanelHeight = 400;
+  static constexpr int kOpenWidth = 400;
+  static constexpr int kWings = 148;  // 74 on each side of the notch
+  // Frame of the panel for a screen with logical `screenGeometry` (top-left origin).
+  static QRect panelFrame(const QRect& screenGeometry, double notchWidth);
+
+ signals:
+  // After a screen change has been handled; lets observers (and tests) follow.
+  void screensHandled();
+
+ private:
+  void watch(QScreen* screen);
+  void screensChanged();
+
+  ContentFactory content_;
+  HasGames hasGames_;
+  NotchPreferences prefs_;
+  std::map<quint32, Entry> panels_;
+};
+
+}  // namespace tovlin
