@@ -1,0 +1,2 @@
+tovlin_add_test(NAME tst_settings_store SOURCES tst_settings_store.cpp LIBS tovlin_settings)
+tovlin_add_test(NAME tst_settings_migration SOURCES tst_settings_migration.cpp LIBS tovlin_settings)

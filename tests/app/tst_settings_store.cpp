@@ -1,0 +1,213 @@
+#include "app/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+
+using tovlin::SettingsStore;
+
+class TestSettingsStore : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void valuesKeepTheirTypeAcrossReopen_data();
+  void valuesKeepTheirTypeAcrossReopen();
+  void rejectsValuesThatAreNotPropertyListValues();
+  void removeDeletesTheKeyFromTheFile();
+  void unparsableFileIsMovedAsideAndStoreStartsEmpty_data();
+  void unparsableFileIsMovedAsideAndStoreStartsEmpty();
+  void openExistingNeverMovesOrCreates();
+  void pathForDomainFollowsXdgConfigHome();
+  void killedWriterNeverLeavesAHalfWrittenFile();
+};
+
+void TestSettingsStore::valuesKeepTheirTypeAcrossReopen_data() {
+  QTest::addColumn<QVariant>("value");
+  QTest::addColumn<int>("typeId");
+  QTest::newRow("bool") << QVariant(true) << int(QMetaType::Bool);
+  QTest::newRow("int widened") << QVariant(7) << int(QMetaType::LongLong);
+  QTest::newRow("integer above 2^53") << QVariant(qint64(9007199254740993LL)) << int(QMetaType::LongLong);
+  QTest::newRow("negative integer") << QVariant(qint64(-42)) << int(QMetaType::LongLong);
+  QTest::newRow("integral double stays double") << QVariant(3.0) << int(QMetaType::Double);
+  QTest::newRow("double") << QVariant(1.25) << int(QMetaType::Double);
+  QTest::newRow("infinity") << QVariant(INFINITY) << int(QMetaType::Double);
+  QTest::newRow("string") << QVariant(QStringLiteral("héllo \"x\"")) << int(QMetaType::QString);
+  QTest::newRow("empty string") << QVariant(QString()) << int(QMetaType::QString);
+  QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff{\"teams\":[]}", 15)) << int(QMetaType::QByteArray);
+  QTest::newRow("list") << QVariant(QVariantList{true, qint64(1), QStringLiteral("a"), QByteArray("b")})
+                        << int(QMetaType::QVariantList);
+  QTest::newRow("map with a tag-like key")
+      << QVariant(QVariantMap{{QStringLiteral("$type"), QStringLiteral("bytes")}, {QStringLiteral("n"), 2.5}})
+      << int(QMetaType::QVariantMap);
+  QTest::newRow("nested") << QVariant(QVariantMap{{QStringLiteral("l"), QVariantList{QVariantMap{{QStringLiteral("x"), false}}}}})
+                          << int(QMetaType::QVariantMap);
+}
+
+static QVariant normalizedExpectation(const QVariant& v) {
+  if (v.typeId() == QMetaType::Int) return QVariant(v.toLongLong());
+  return v;
+}
+
+void TestSettingsStore::valuesKeepTheirTypeAcrossReopen() {
+  QFETCH(QVariant, value);
+  QFETCH(int, typeId);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  {
+    SettingsStore s(path);
+    QVERIFY(s.setValue(QStringLiteral("k"), value));
+  }
+  SettingsStore again(path);
+  const QVariant back = again.value(QStringLiteral("k"));
+  QCOMPARE(back.typeId(), typeId);
+  QCOMPARE(back, normalizedExpectation(value));
+  // Human-readable: plain JSON text on disk.
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QVERIFY(QJsonDocument::fromJson(f.readAll()).isObject());
+}
+
+void TestSettingsStore::rejectsValuesThatAreNotPropertyListValues() {
+  QTemporaryDir dir;
+  SettingsStore s(dir.filePath(QStringLiteral("s.json")));
+  QVERIFY(!s.setValue(QStringLiteral("a"), QVariant()));
+  QVERIFY(!s.setValue(QStringLiteral("b"), QDateTime::currentDateTimeUtc()));
+  QVERIFY(!s.setValue(QStringLiteral("c"), QVariantList{QVariant(QUrl(QStringLiteral("https://x")))}));
+  QVERIFY(s.keys().isEmpty());
+  QVERIFY(!QFile::exists(s.filePath()));
+}
+
+void TestSettingsStore::removeDeletesTheKeyFromTheFile() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sub/dir/s.json"));
+  {
+    SettingsStore s(path);
+    s.setValue(QStringLiteral("a"), 1);
+    s.setValue(QStringLiteral("b"), 2);
+    s.remove(QStringLiteral("a"));
+    QVERIFY(s.lastWriteOk());
+  }
+  SettingsStore again(path);
+  QCOMPARE(again.keys(), QStringList{QStringLiteral("b")});
+  QVERIFY(!again.contains(QStringLiteral("a")));
+}
+
+void TestSettingsStore::unparsableFileIsMovedAsideAndStoreStartsEmpty_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::newRow("not JSON") << QByteArray("{\"a\": tru");
+  QTest::newRow("top level array") << QByteArray("[1,2]");
+  QTest::newRow("null value") << QByteArray("{\"a\": null}");
+  QTest::newRow("unknown tag") << QByteArray("{\"a\": {\"$type\": \"date\", \"value\": 1}}");
+  QTest::newRow("bad base64") << QByteArray("{\"a\": {\"$type\": \"bytes\", \"base64\": \"@@@\"}}");
+  QTest::newRow("empty file") << QByteArray("");
+}
+
+void TestSettingsStore::unparsableFileIsMovedAsideAndStoreStartsEmpty() {
+  QFETCH(QByteArray, content);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  QStringList lines;
+  SettingsStore s(path, [&](const QString& l) { lines << l; });
+  QVERIFY(s.keys().isEmpty());
+  QCOMPARE(lines.size(), 1);
+
+  const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("s.json.corrupt-*")}, QDir::Files);
+  QCOMPARE(kept.size(), 1);
+  QVERIFY2(lines.first().contains(dir.filePath(kept.first())), qPrintable(lines.first()));
+  QFile k(dir.filePath(kept.first()));
+  QVERIFY(k.open(QIODevice::ReadOnly));
+  QCOMPARE(k.readAll(), content);
+
+  // The store works again and the kept copy stays.
+  QVERIFY(s.setValue(QStringLiteral("x"), true));
+  QCOMPARE(SettingsStore(path).value(QStringLiteral("x")), QVariant(true));
+  QVERIFY(QFile::exists(dir.filePath(kept.first())));
+}
+
+void TestSettingsStore::openExistingNeverMovesOrCreates() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  QVERIFY(!SettingsStore::openExisting(path));
+  QVERIFY(!QFile::exists(path));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("garbage");
+  }
+  QVERIFY(!SettingsStore::openExisting(path));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("s.json")});
+
+  SettingsStore(path, [](const QString&) {}).setValue(QStringLiteral("k"), QStringLiteral("v"));
+  auto opened = SettingsStore::openExisting(path);
+  QVERIFY(opened);
+  QCOMPARE(opened->value(QStringLiteral("k")), QVariant(QStringLiteral("v")));
+}
+
+void TestSettingsStore::pathForDomainFollowsXdgConfigHome() {
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
+  QCOMPARE(SettingsStore::pathForDomain(QStringLiteral("com.example.app")),
+           QStringLiteral("/tmp/xdg-test/tovlin/com.example.app.json"));
+  qputenv("XDG_CONFIG_HOME", "relative/dir");
+  QCOMPARE(SettingsStore::pathForDomain(QStringLiteral("d")), QDir::homePath() + QStringLiteral("/.config/tovlin/d.json"));
+  qunsetenv("XDG_CONFIG_HOME");
+  QCOMPARE(SettingsStore::pathForDomain(QStringLiteral("d")), QDir::homePath() + QStringLiteral("/.config/tovlin/d.json"));
+  QVERIFY(SettingsStore::pathForDomain(QStringLiteral("../escape")).isEmpty());
+  QVERIFY(SettingsStore::pathForDomain(QStringLiteral("a/b")).isEmpty());
+  QVERIFY(SettingsStore::pathForDomain(QString()).isEmpty());
+  if (!saved.isEmpty()) qputenv("XDG_CONFIG_HOME", saved);
+}
+
+void TestSettingsStore::killedWriterNeverLeavesAHalfWrittenFile() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  for (int round = 0; round < 5; ++round) {
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
+    QVERIFY(writer.waitForStarted());
+    // Let it get well into its writes, then kill it mid-way.
+    QByteArray out;
+    while (out.count('\n') < 20 + round * 7) {
+      QVERIFY(writer.waitForReadyRead(10000));
+      out += writer.readAllStandardOutput();
+    }
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+    auto store = SettingsStore::openExisting(path);
+    QVERIFY2(store, "the store file must always parse");
+    QVERIFY(store->contains(QStringLiteral("blob")));
+  }
+}
+
+// Child mode: rewrites a large value forever, printing a line after each write.
+static int runWriter(const QString& path) {
+  SettingsStore s(path);
+  for (qint64 i = 0;; ++i) {
+    s.setValue(QStringLiteral("blob"), QByteArray(200000 + int(i % 1000), char('a' + i % 26)));
+    s.setValue(QStringLiteral("n"), i);
+    std::fputs("w\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && qstrcmp(argv[1], "--writer") == 0) {
+    QCoreApplication app(argc, argv);
+    return runWriter(QString::fromLocal8Bit(argv[2]));
+  }
+  QCoreApplication app(argc, argv);
+  TestSettingsStore t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_settings_store.moc"
