@@ -1,0 +1,36 @@
+#include "match/status_rules.h"
+
+#include <QRegularExpression>
+
+namespace tovlin {
+
+bool cxIsBreakStatus(const QString& status) {
+  // Content, not exact text: any status holding "tea" counts, "team" included.
+  const QString s = status.toLower();
+  for (const char* marker : {"stump", "lunch", "tea", "innings break", "drinks", "bad light"})
+    if (s.contains(QLatin1StringView(marker))) return true;
+  return false;
+}
+
+QString cxBreakBadge(const QString& status) {
+  const QString s = status.toLower();
+  if (s.contains(QLatin1StringView("stump"))) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const auto m = digits.match(status);
+    return m.hasMatch() ? QStringLiteral("Stumps, Day ") + m.captured(0) : QStringLiteral("Stumps");
+  }
+  static const std::pair<const char*, const char*> badges[] = {
+      {"lunch", "Lunch"}, {"tea", "Tea"}, {"innings break", "Innings Break"}, {"drinks", "Drinks"}, {"bad light", "Bad Light"}};
+  for (const auto& [marker, badge] : badges)
+    if (s.contains(QLatin1StringView(marker))) return QString::fromLatin1(badge);
+  return status;
+}
+
+bool cxIsMultiInnings(const std::optional<QString>& matchType) {
+  const QString t = matchType.value_or(QString()).toLower();
+  for (const char* marker : {"test", "first", "4day", "5day"})
+    if (t.contains(QLatin1StringView(marker))) return true;
+  return false;
+}
+
+}  // namespace tovlin

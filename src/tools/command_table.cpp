@@ -1,0 +1,54 @@
+#include "tools/command.h"
+
+#include <QMap>
+
+namespace tovlin::tools {
+
+namespace {
+
+QMap<QString, Command>& table() {
+  static QMap<QString, Command> commands;
+  return commands;
+}
+
+void printHelp(QTextStream& out) {
+  out << "Usage: tovlin <command> [arguments]\n\nCommands:\n";
+  qsizetype width = 0;
+  for (const Command& c : table()) width = std::max(width, c.synopsis.size());
+  for (const Command& c : table()) out << "  " << c.synopsis.leftJustified(width + 2) << c.summary << '\n';
+  out << "\nRun `tovlin <command> --help` for a command's own help.\n";
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+  const QString name = command.name;
+  table().insert(name, std::move(command));
+}
+
+QList<Command> commands() { return table().values(); }
+
+const Command* findCommand(const QString& name) {
+  const auto it = table().constFind(name);
+  return it == table().constEnd() ? nullptr : &*it;
+}
+
+int runTool(const QStringList& args, CommandIo& io) {
+  if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help") {
+    printHelp(args.isEmpty() ? io.err : io.out);
+    return args.isEmpty() ? 2 : 0;
+  }
+  const Command* command = findCommand(args.first());
+  if (!command) {
+    io.err << "tovlin: unknown command \"" << args.first() << "\" (see tovlin --help)\n";
+    return 2;
+  }
+  const QStringList rest = args.mid(1);
+  if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+    io.out << "Usage: tovlin " << command->synopsis << "\n" << command->summary << '\n';
+    return 0;
+  }
+  return command->run(rest, io);
+}
+
+}  // namespace tovlin::tools

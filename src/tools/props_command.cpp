@@ -1,0 +1,48 @@
+// tovlin props [FILE|-]: how the app reads one content-state payload.
+
+#include "tools/command.h"
+#include "tools/props_report.h"
+
+#include "backend/json.h"
+
+#include <QFile>
+
+namespace tovlin::tools {
+
+namespace {
+
+int runProps(const QStringList& args, CommandIo& io) {
+  if (args.size() > 1) {
+    io.err << "tovlin props: expected one FILE or -, got " << args.size() << " arguments\n";
+    return 2;
+  }
+  const QString source = args.value(0, QStringLiteral("-"));
+  QByteArray text;
+  if (source == u"-") {
+    text = io.in.readAll();
+  } else {
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+      io.err << "tovlin props: cannot read " << source << ": " << file.errorString() << '\n';
+      return 2;
+    }
+    text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      io.err << "tovlin props: cannot read " << source << ": " << file.errorString() << '\n';
+      return 2;
+    }
+  }
+  io.out << QString::fromUtf8(json::compact(propsReport(text))) << '\n';
+  return 0;
+}
+
+const CommandRegistration registration{{
+    QStringLiteral("props"),
+    QStringLiteral("props [FILE|-]"),
+    QStringLiteral("Decode one content-state JSON (a file, or standard input for -) the way the app reads it"),
+    runProps,
+}};
+
+}  // namespace
+
+}  // namespace tovlin::tools
