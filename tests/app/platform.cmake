@@ -5,3 +5,5 @@ target_link_libraries(tovlin_test_x11 PUBLIC Qt6::Gui PkgConfig::TOVLIN_TEST_XCB
 
 tovlin_add_test(NAME test_notch_panels GUI SOURCES test_notch_panels.cpp
   LIBS tovlin_platform tovlin_test_x11 Qt6::Widgets)
+
+tovlin_add_test(NAME test_notch_size SOURCES test_notch_size.cpp LIBS tovlin_platform)
