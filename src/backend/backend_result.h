@@ -11,6 +11,8 @@ namespace tovlin {
 template <class T>
 class BackendResult {
  public:
+  // Empty results (needed by QCoro::waitFor) hold an error until assigned.
+  BackendResult() : v_(BackendError::transport(0, QStringLiteral("no result"))) {}
   BackendResult(T value) : v_(std::move(value)) {}
   BackendResult(BackendError error) : v_(std::move(error)) {}
   bool ok() const { return v_.index() == 0; }

@@ -47,7 +47,7 @@ QCoro::Task<Exchange> perform(QNetworkAccessManager* network, QNetworkRequest re
   const QNetworkReply::NetworkError err = reply->error();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   Exchange out;
-  out.body = reply->readAll();
+  if (reply->isOpen()) out.body = reply->readAll();
   // Codes below 200 are failures of the connection itself (refused, time-out,
   // TLS, proxy), even when a status line had already arrived.
   const bool transportFailure = err != QNetworkReply::NoError && int(err) < 200;

@@ -1,0 +1,211 @@
+#include "backend/live_scores.h"
+#include "http_test_server.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+#include <QCoroTask>
+
+using namespace tovlin;
+using tovlin::test::HttpTestServer;
+
+namespace {
+
+const QString kKey = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.dGVzdC1rZXk");
+
+const QByteArray kGame = R"({"id":7,"localCode":"IND","visitorCode":"AUS","subtitle":"s","status":"live",)"
+                         R"("international":false,"teamPickIds":[1],"leaguePickIds":[]})";
+
+LiveScores client(const HttpTestServer& server, QNetworkAccessManager* nam,
+                  std::chrono::milliseconds timeout = LiveScores::kDefaultTransferTimeout) {
+  auto c = BackendConfig::make(server.baseUrl(), kKey);
+  Q_ASSERT(c.ok());
+  return LiveScores(*c, nam, timeout);
+}
+
+}  // namespace
+
+class TestLiveScores : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void gamesRequestShape();
+  void pickerRequestShape();
+  void islandRequestShape();
+  void statusRule_data();
+  void statusRule();
+  void islandReplies_data();
+  void islandReplies();
+  void serverThatNeverAnswersTimesOut();
+  void refusedConnectionIsATransportError();
+  void callOutlivesTheClientObject();
+
+ private:
+  QNetworkAccessManager nam_;
+};
+
+void TestLiveScores::gamesRequestShape() {
+  HttpTestServer server;
+  QVERIFY(server.listening());
+  server.response.body = "{\"games\":[" + kGame + "]}";
+  auto r = QCoro::waitFor(client(server, &nam_).fetchLiveGames());
+  QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
+  QCOMPARE(r->size(), 1);
+  QCOMPARE(r->first().id, 7);
+
+  QCOMPARE(server.requests.size(), 1);
+  const auto& req = server.requests.first();
+  QCOMPARE(req.method, QByteArray("GET"));
+  QCOMPARE(req.target, QByteArray("/functions/v1/mac-notch?part=live"));
+  QCOMPARE(req.values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
+  QVERIFY(req.values("Content-Type").isEmpty());
+  QVERIFY(req.values("apikey").isEmpty());
+  QVERIFY(req.body.isEmpty());
+}
+
+void TestLiveScores::pickerRequestShape() {
+  HttpTestServer server;
+  server.response.body = R"({"sections":[{"title":"T","leagues":[{"id":3,"label":"L"}]}],"teams":[{"id":4,"name":"N"}]})";
+  auto r = QCoro::waitFor(client(server, &nam_).fetchPicker());
+  QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
+  QCOMPARE(r->sections.first().leagues.first().id, 3);
+  QCOMPARE(r->teams.first().name, QStringLiteral("N"));
+  const auto& req = server.requests.first();
+  QCOMPARE(req.method, QByteArray("GET"));
+  QCOMPARE(req.target, QByteArray("/functions/v1/mac-notch?part=picker"));
+  QCOMPARE(req.values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
+  QVERIFY(req.values("Content-Type").isEmpty());
+}
+
+void TestLiveScores::islandRequestShape() {
+  HttpTestServer server;
+  server.response.body = R"({"content_state":{"variant":"rich"},"moment_at":"m1"})";
+  auto r = QCoro::waitFor(client(server, &nam_).fetchIslandProps(9007199254740993LL));
+  QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
+  QCOMPARE(r->props, QStringLiteral(R"({"variant":"rich"})"));
+  QCOMPARE(r->momentAt, std::optional<QString>(QStringLiteral("m1")));
+  const auto& req = server.requests.first();
+  QCOMPARE(req.method, QByteArray("POST"));
+  QCOMPARE(req.target, QByteArray("/functions/v1/la-island-state"));
+  QCOMPARE(req.values("Content-Type"), QList<QByteArray>{"application/json"});
+  QCOMPARE(req.values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
+  QVERIFY(req.values("apikey").isEmpty());
+  QCOMPARE(req.body, QByteArray(R"({"fixture_id":9007199254740993})"));
+}
+
+void TestLiveScores::statusRule_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("description");  // checked on a status error
+
+  const QByteArray games = "{\"games\":[" + kGame + "]}";
+  const int status = int(BackendError::Kind::Status);
+  const int decoding = int(BackendError::Kind::Decoding);
+  QTest::newRow("200 passes") << 200 << games << true << 0 << QString();
+  QTest::newRow("201 fails") << 201 << games << false << status << QString::fromUtf8(games);
+  QTest::newRow("204 fails even with a body") << 204 << games << false << status << QString();
+  QTest::newRow("304 fails even with a body") << 304 << games << false << status << QString();
+  QTest::newRow("404") << 404 << QByteArray("not here") << false << status << QStringLiteral("not here");
+  QTest::newRow("500 keeps its body") << 500 << QByteArray(R"({"error":"boom"})") << false << status
+                                      << QStringLiteral(R"({"error":"boom"})");
+  QTest::newRow("500 non-UTF-8 body") << 500 << QByteArray("\xff\xfe\xfd") << false << status << QString();
+  QTest::newRow("200 malformed") << 200 << QByteArray("{\"games\":") << false << decoding << QString();
+  QTest::newRow("200 empty") << 200 << QByteArray() << false << decoding << QString();
+  QTest::newRow("200 missing key") << 200 << QByteArray("{\"games\":[{\"id\":1}]}") << false << decoding << QString();
+}
+
+void TestLiveScores::statusRule() {
+  QFETCH(int, status);
+  QFETCH(QByteArray, body);
+  QFETCH(bool, ok);
+  QFETCH(int, kind);
+  QFETCH(QString, description);
+  HttpTestServer server;
+  server.response = {status, body, true};
+  auto r = QCoro::waitFor(client(server, &nam_).fetchLiveGames());
+  QCOMPARE(r.ok(), ok);
+  if (ok) return;
+  QCOMPARE(int(r.error().kind), kind);
+  if (kind == int(BackendError::Kind::Status)) {
+    QCOMPARE(r.error().domain, QStringLiteral("TovlinNotch"));
+    QCOMPARE(r.error().code, status);
+    // Bodies of 204 and 304 are not read by HTTP clients.
+    if (status != 204 && status != 304) QCOMPARE(r.error().localizedDescription(), description);
+  } else {
+    QVERIFY(!r.error().description.isEmpty());
+  }
+}
+
+void TestLiveScores::islandReplies_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<int>("code");  // 0: success
+  QTest::newRow("moment null") << 200 << QByteArray(R"({"content_state":{"a":1},"moment_at":null})") << 0;
+  QTest::newRow("no content_state") << 200 << QByteArray(R"({"error":"x"})") << 200;
+  QTest::newRow("array") << 200 << QByteArray("[]") << 200;
+  QTest::newRow("404") << 404 << QByteArray(R"({"error":"x"})") << 404;
+}
+
+void TestLiveScores::islandReplies() {
+  QFETCH(int, status);
+  QFETCH(QByteArray, body);
+  QFETCH(int, code);
+  HttpTestServer server;
+  server.response = {status, body, true};
+  auto r = QCoro::waitFor(client(server, &nam_).fetchIslandProps(1));
+  QCOMPARE(r.ok(), code == 0);
+  if (code == 0) {
+    QCOMPARE(r->momentAt, std::nullopt);
+    return;
+  }
+  QCOMPARE(r.error().code, code);
+  QCOMPARE(r.error().description, QString::fromUtf8(body));
+}
+
+void TestLiveScores::serverThatNeverAnswersTimesOut() {
+  HttpTestServer server;
+  server.response.answer = false;
+  QElapsedTimer t;
+  t.start();
+  auto r = QCoro::waitFor(client(server, &nam_, std::chrono::milliseconds(300)).fetchIslandProps(3));
+  QVERIFY(!r.ok());
+  QCOMPARE(r.error().kind, BackendError::Kind::Transport);
+  QCOMPARE(r.error().code, int(QNetworkReply::OperationCanceledError));
+  QVERIFY(!r.error().description.isEmpty());
+  QCOMPARE(server.requests.size(), 1);
+  QVERIFY(t.elapsed() < 10000);
+}
+
+void TestLiveScores::refusedConnectionIsATransportError() {
+  quint16 port = 0;
+  {
+    HttpTestServer closed;
+    port = QUrl(closed.baseUrl()).port();
+  }
+  auto c = BackendConfig::make(QStringLiteral("http://127.0.0.1:%1").arg(port), kKey);
+  QVERIFY(c.ok());
+  auto r = QCoro::waitFor(LiveScores(*c, &nam_).fetchLiveGames());
+  QVERIFY(!r.ok());
+  QCOMPARE(r.error().kind, BackendError::Kind::Transport);
+  QCOMPARE(r.error().code, int(QNetworkReply::ConnectionRefusedError));
+  QVERIFY(!r.error().description.isEmpty());
+}
+
+void TestLiveScores::callOutlivesTheClientObject() {
+  HttpTestServer server;
+  server.response.body = "{\"games\":[]}";
+  auto task = [&] {
+    LiveScores scores = client(server, &nam_);
+    return scores.fetchLiveGames();
+  }();
+  auto r = QCoro::waitFor(std::move(task));
+  QVERIFY(r.ok());
+  QVERIFY(r->isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLiveScores)
+#include "tst_live_scores.moc"
