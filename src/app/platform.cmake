@@ -5,5 +5,6 @@ pkg_check_modules(TOVLIN_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 tovlin_add_library(tovlin_platform
   SOURCES notch_size.cpp notch_size.h notch_screen.cpp notch_screen.h
           x11_shape.cpp x11_shape.h notch_panel.cpp notch_panel.h
-          panel_manager.cpp panel_manager.h
+          panel_manager.cpp panel_manager.h stdout_log.cpp stdout_log.h session_platform.cpp session_platform.h
+          single_instance.cpp single_instance.h login_item.cpp login_item.h
   LIBS Qt6::Core Qt6::Gui Qt6::Widgets PkgConfig::TOVLIN_XCB tovlin_settings)

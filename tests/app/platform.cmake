@@ -7,3 +7,5 @@ tovlin_add_test(NAME test_notch_panels GUI SOURCES test_notch_panels.cpp
   LIBS tovlin_platform tovlin_test_x11 Qt6::Widgets)
 
 tovlin_add_test(NAME test_notch_size SOURCES test_notch_size.cpp LIBS tovlin_platform)
+tovlin_add_test(NAME test_login_item SOURCES test_login_item.cpp LIBS tovlin_platform)
+tovlin_add_test(NAME test_accessory SOURCES test_accessory.cpp LIBS tovlin_platform)
