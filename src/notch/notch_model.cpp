@@ -29,6 +29,24 @@ void NotchModel::updateOpensAtLogin(bool on) {
   emit opensAtLoginChanged();
 }
 
+void NotchModel::setProps(std::optional<FenwaPropsBridge> props) {
+  emit willChange();
+  props_ = std::move(props);
+  emit propsChanged();
+}
+
+void NotchModel::setIslandUnavailable(bool unavailable) {
+  emit willChange();
+  islandUnavailable_ = unavailable;
+  emit islandUnavailableChanged();
+}
+
+void NotchModel::setMomentShowing(bool showing) {
+  emit willChange();
+  momentShowing_ = showing;
+  emit momentShowingChanged();
+}
+
 void NotchModel::setOpensOnClick(bool on) {
   emit willChange();
   opensOnClick_ = on;

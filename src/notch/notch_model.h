@@ -4,6 +4,7 @@
 // when the value did not change), after the new value is in place.
 
 #include "backend/live_game.h"
+#include "match/fenwa_props_bridge.h"
 #include "picks/picks.h"
 
 #include <QList>
@@ -41,7 +42,18 @@ class NotchModel : public QObject {
   // Action slot: asks the controller to change the login item.
   std::function<void(bool)> setOpensAtLogin = [](bool) {};
 
-  // Island fields (props, islandUnavailable, momentShowing) go here.
+  // Live match state of the shown game: none until the first load, after a
+  // failed load and when the shown game changes.
+  const std::optional<FenwaPropsBridge>& props() const { return props_; }
+  void setProps(std::optional<FenwaPropsBridge> props);
+
+  // The shown game's match state failed to load; cleared by the next success or a new pin.
+  bool islandUnavailable() const { return islandUnavailable_; }
+  void setIslandUnavailable(bool unavailable);
+
+  // A moment is forcing every notch open.
+  bool momentShowing() const { return momentShowing_; }
+  void setMomentShowing(bool showing);
 
   // Persisted as "opensOnClick" on every assignment.
   bool opensOnClick() const { return opensOnClick_; }
@@ -66,6 +78,9 @@ class NotchModel : public QObject {
   void willChange();
   void gamesChanged();
   void opensAtLoginChanged();
+  void propsChanged();
+  void islandUnavailableChanged();
+  void momentShowingChanged();
   void opensOnClickChanged();
   void pinnedIdChanged();
 
@@ -74,6 +89,9 @@ class NotchModel : public QObject {
   QList<LiveGame> games_;
   Picks picks_;
   bool opensAtLogin_ = false;
+  std::optional<FenwaPropsBridge> props_;
+  bool islandUnavailable_ = false;
+  bool momentShowing_ = false;
   bool opensOnClick_ = false;
   std::optional<qint64> pinnedId_;
 };
