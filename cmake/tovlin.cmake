@@ -17,6 +17,10 @@ function(tovlin_add_test)
     list(APPEND T_LABELS gui)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+  if(T_GUI)
+    # Window tests share the pointer and the stacking order of one display.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK x11_display)
+  endif()
 endfunction()
 
 # tovlin_add_library(<name> <sources...> LIBS <targets...>)
