@@ -7,4 +7,7 @@ tovlin_add_library(tovlin_platform
           x11_shape.cpp x11_shape.h notch_panel.cpp notch_panel.h
           panel_manager.cpp panel_manager.h stdout_log.cpp stdout_log.h session_platform.cpp session_platform.h
           single_instance.cpp single_instance.h login_item.cpp login_item.h
-  LIBS Qt6::Core Qt6::Gui Qt6::Widgets PkgConfig::TOVLIN_XCB tovlin_settings)
+          version_compare.cpp version_compare.h update_feed.cpp update_feed.h
+          update_checker.cpp update_checker.h update_prompt.cpp update_prompt.h
+  LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network
+       PkgConfig::TOVLIN_XCB tovlin_settings tovlin_json)

@@ -9,3 +9,4 @@ tovlin_add_test(NAME test_notch_panels GUI SOURCES test_notch_panels.cpp
 tovlin_add_test(NAME test_notch_size SOURCES test_notch_size.cpp LIBS tovlin_platform)
 tovlin_add_test(NAME test_login_item SOURCES test_login_item.cpp LIBS tovlin_platform)
 tovlin_add_test(NAME test_accessory SOURCES test_accessory.cpp LIBS tovlin_platform)
+tovlin_add_test(NAME test_update_check SOURCES test_update_check.cpp LIBS tovlin_platform Qt6::HttpServer)

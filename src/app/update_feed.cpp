@@ -1,0 +1,24 @@
+#include "app/update_feed.h"
+
+namespace tovlin {
+
+bool isWebUrl(const QUrl& url) {
+  return url.isValid() && !url.host().isEmpty() && (url.scheme() == "https" || url.scheme() == "http");
+}
+
+json::Result<UpdateFeed> UpdateFeed::decode(const QByteArray& body) {
+  auto object = json::parseObject(body);
+  if (!object) return object.error();
+  json::ObjectReader r(*object);
+  UpdateFeed f;
+  f.version = r.requiredString("version");
+  const QString url = r.requiredString("url");
+  f.notes = r.optionalString("notes").value_or(QString());
+  if (r.failed()) return r.error();
+  if (f.version.trimmed().isEmpty()) return json::Error{"\"version\" is empty"};
+  f.url = QUrl(url, QUrl::StrictMode);
+  if (!isWebUrl(f.url)) return json::Error{QStringLiteral("\"url\" is not a web address: %1").arg(url)};
+  return f;
+}
+
+}  // namespace tovlin
