@@ -5,10 +5,13 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
+#include <optional>
 
 namespace tovlin::test {
 
@@ -36,10 +39,18 @@ struct CannedResponse {
 
 class HttpTestServer {
  public:
-  HttpTestServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) {
+  // With `tls`, the server speaks HTTPS.
+  explicit HttpTestServer(std::optional<QSslConfiguration> tls = std::nullopt) : tls_(tls.has_value()) {
+    if (tls) {
+      auto ssl = std::make_unique<QSslServer>();
+      ssl->setSslConfiguration(*tls);
+      server_ = std::move(ssl);
+    } else {
+      server_ = std::make_unique<QTcpServer>();
+    }
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, [this] {
+      while (QTcpSocket* s = server_->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
@@ -50,8 +61,10 @@ class HttpTestServer {
     });
   }
 
-  bool listening() const { return server_.isListening(); }
-  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  bool listening() const { return server_->isListening(); }
+  QString baseUrl() const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(server_->serverPort());
+  }
 
   CannedResponse response;
   QList<RecordedRequest> requests;
@@ -89,7 +102,8 @@ class HttpTestServer {
     s->disconnectFromHost();
   }
 
-  QTcpServer server_;
+  std::unique_ptr<QTcpServer> server_;
+  bool tls_;
 };
 
 }  // namespace tovlin::test

@@ -1,4 +1,5 @@
 #include "backend/backend_config.h"
+#include "test_certificate.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -6,19 +7,6 @@
 using tovlin::BackendConfig;
 
 namespace {
-// A throw-away self-signed certificate for 127.0.0.1, only for tests.
-const char kTestCa[] = R"PEM(-----BEGIN CERTIFICATE-----
-MIIBkDCCATagAwIBAgIUZxaNAtLU95gHyYw7w9TMlEAIQk4wCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxODA5MDQyNVoYDzIxMjYxMTI0
-MDkwNDI1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAAQ6D0iyKHp9EnWY+b0JmNvlDT43PI/F2xPHdzX5EiXQOgFR4na+Dmt0
-J5ZspPb83KCmGUuGy10kBXlFppJsUu8Mo2QwYjAdBgNVHQ4EFgQUlpLpKWPAEAKZ
-vF2ToxKhzI3jbVAwHwYDVR0jBBgwFoAUlpLpKWPAEAKZvF2ToxKhzI3jbVAwDwYD
-VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
-IQC761f66/9rsS/0Of2AWJDOulnr6kd3WfbFX6n7iaUgBQIgAcBRE78pLaZ59R8+
-Paop51CdZIjxaC7sqXdewFabBls=
------END CERTIFICATE-----
-)PEM";
 const QString kKey = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.c2VjcmV0LXNpZ25hdHVyZQ");
 }  // namespace
 
@@ -123,7 +111,7 @@ void TestBackendConfig::extraCaFile() {
   const QString good = dir.filePath(QStringLiteral("ca.pem"));
   QFile f(good);
   QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(kTestCa);
+  f.write(tovlin::test::kTestCertificatePem);
   f.close();
   auto c = BackendConfig::make(QStringLiteral("https://abc.example.co"), kKey, good);
   QVERIFY2(c.ok(), qPrintable(c.ok() ? QString() : c.error().message));

@@ -1,9 +1,12 @@
 #include "backend/live_scores.h"
 #include "http_test_server.h"
+#include "test_certificate.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QCoroTask>
@@ -41,6 +44,7 @@ class TestLiveScores : public QObject {
   void serverThatNeverAnswersTimesOut();
   void refusedConnectionIsATransportError();
   void callOutlivesTheClientObject();
+  void tlsIsVerifiedAndAnExtraCaIsTrusted();
 
  private:
   QNetworkAccessManager nam_;
@@ -205,6 +209,43 @@ void TestLiveScores::callOutlivesTheClientObject() {
   auto r = QCoro::waitFor(std::move(task));
   QVERIFY(r.ok());
   QVERIFY(r->isEmpty());
+}
+
+void TestLiveScores::tlsIsVerifiedAndAnExtraCaIsTrusted() {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(QSslCertificate(QByteArray(tovlin::test::kTestCertificatePem)));
+  tls.setPrivateKey(QSslKey(QByteArray(tovlin::test::kTestPrivateKeyPem), QSsl::Ec));
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the server does not ask for a client certificate
+  HttpTestServer server(tls);
+  QVERIFY(server.listening());
+  QVERIFY(server.baseUrl().startsWith(QStringLiteral("https://")));
+  server.response.body = "{\"games\":[]}";
+
+  // A certificate nobody vouches for is refused.
+  auto plain = BackendConfig::make(server.baseUrl(), kKey);
+  QVERIFY(plain.ok());
+  auto refused = QCoro::waitFor(LiveScores(*plain, &nam_).fetchLiveGames());
+  QVERIFY(!refused.ok());
+  QCOMPARE(refused.error().kind, BackendError::Kind::Transport);
+  QCOMPARE(refused.error().code, int(QNetworkReply::SslHandshakeFailedError));
+  QVERIFY(server.requests.isEmpty());
+
+  // Trusted once its CA file is configured.
+  QTemporaryDir dir;
+  const QString ca = dir.filePath(QStringLiteral("ca.pem"));
+  QFile f(ca);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(tovlin::test::kTestCertificatePem);
+  f.close();
+  auto trusted = BackendConfig::make(server.baseUrl(), kKey, ca);
+  QVERIFY(trusted.ok());
+  // A manager of its own: Qt keeps per-host connection state, and one
+  // process only ever has one configuration.
+  QNetworkAccessManager fresh;
+  auto r = QCoro::waitFor(LiveScores(*trusted, &fresh).fetchLiveGames());
+  QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
+  QCOMPARE(server.requests.size(), 1);
+  QCOMPARE(server.requests.first().values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
