@@ -22,22 +22,25 @@ struct Error {
   QString message;
 };
 
-// A value or the error that prevented it.
-template <class T>
+// A value or the error that prevented it. Other error types may stand in for
+// `Error` (the backend client's results carry its own error value).
+template <class T, class E = Error>
 class Result {
  public:
+  // An empty result holds a default error until assigned (QCoro::waitFor needs one).
+  Result() : v_(E{}) {}
   Result(T value) : v_(std::move(value)) {}
-  Result(Error error) : v_(std::move(error)) {}
+  Result(E error) : v_(std::move(error)) {}
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
   const T& value() const& { return std::get<0>(v_); }
   T&& value() && { return std::get<0>(std::move(v_)); }
   const T* operator->() const { return &std::get<0>(v_); }
   const T& operator*() const { return std::get<0>(v_); }
-  const Error& error() const { return std::get<1>(v_); }
+  const E& error() const { return std::get<1>(v_); }
 
  private:
-  std::variant<T, Error> v_;
+  std::variant<T, E> v_;
 };
 
 // An integral JSON number that fits 64 bits, exactly; none for anything else.
