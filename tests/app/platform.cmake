@@ -1,4 +1,5 @@
-pkg_check_modules(TOVLIN_TEST_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TOVLIN_TEST_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-shape)
 add_library(tovlin_test_x11 STATIC xvfb_server.cpp xvfb_server.h x11_probe.cpp x11_probe.h)
 target_include_directories(tovlin_test_x11 PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tovlin_test_x11 PUBLIC Qt6::Gui PkgConfig::TOVLIN_TEST_XCB)

@@ -46,8 +46,12 @@ class ShapeContent : public QWidget {
     update();
   }
   int presses = 0;
+  int enters = 0;
+  int leaves = 0;
 
  protected:
+  void enterEvent(QEnterEvent*) override { ++enters; }
+  void leaveEvent(QEvent*) override { ++leaves; }
   void paintEvent(QPaintEvent*) override {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
@@ -70,6 +74,10 @@ class Below : public QWidget {
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 110, 200)); }
   void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
+
+bool moveTo(const QPoint& global) {
+  return test::XvfbServer::run("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y())});
+}
 
 bool click(const QPoint& global) {
   return test::XvfbServer::run("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()),
@@ -158,6 +166,12 @@ class TestNotchPanels : public QObject {
 
     // Closed: 156 x 24 centred in the 400-wide panel.
     QCOMPARE(test::inputShape(e.panel->winId()).boundingRect(), QRect(122, 0, 156, 24));
+    // Hover follows the shape, not the panel's rectangle.
+    QVERIFY(moveTo({960, 100}));
+    QVERIFY(moveTo({960, 5}));
+    QTRY_COMPARE(content->enters, 1);
+    QVERIFY(moveTo({770, 5}));
+    QTRY_COMPARE(content->leaves, 1);
     QVERIFY(click({960, 5}));
     QTRY_COMPARE(content->presses, 1);
     QVERIFY(click({960, 200}));
