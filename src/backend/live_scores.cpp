@@ -30,6 +30,8 @@ QNetworkRequest makeRequest(const BackendConfig& config, const QString& pathAndQ
   QNetworkRequest req(QUrl(config.baseUrl() + pathAndQuery));
   req.setRawHeader("Authorization", "Bearer " + config.anonKey().toUtf8());
   req.setTransferTimeout(int(timeout.count()));
+  // The key travels in a header: never follow a redirect that would carry it to another origin.
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
   if (!config.extraCaCertificates().isEmpty()) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> cas = ssl.caCertificates();

@@ -2,6 +2,7 @@
 // A minimal HTTP/1.1 server on 127.0.0.1 for client tests: records each
 // request as received and answers with a canned response (or never answers).
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
@@ -35,6 +36,7 @@ struct CannedResponse {
   int status = 200;
   QByteArray body;
   bool answer = true;
+  QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
 };
 
 class HttpTestServer {
@@ -67,6 +69,7 @@ class HttpTestServer {
   }
 
   CannedResponse response;
+  QHash<QByteArray, CannedResponse> responseByTarget;  // wins over `response`
   QList<RecordedRequest> requests;
 
  private:
@@ -92,9 +95,11 @@ class HttpTestServer {
     r.body = buffer.mid(end + 4, length);
     buffer.clear();
     requests.append(r);
+    const CannedResponse response = responseByTarget.value(r.target, this->response);
     if (!response.answer) return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     out += "Content-Type: application/json\r\n";
+    for (const auto& [k, v] : response.headers) out += k + ": " + v + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += response.body;

@@ -45,6 +45,7 @@ class TestLiveScores : public QObject {
   void refusedConnectionIsATransportError();
   void callOutlivesTheClientObject();
   void tlsIsVerifiedAndAnExtraCaIsTrusted();
+  void keyIsNotSentAcrossARedirectToAnotherOrigin();
 
  private:
   QNetworkAccessManager nam_;
@@ -246,6 +247,26 @@ void TestLiveScores::tlsIsVerifiedAndAnExtraCaIsTrusted() {
   QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
   QCOMPARE(server.requests.size(), 1);
   QCOMPARE(server.requests.first().values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
+}
+
+void TestLiveScores::keyIsNotSentAcrossARedirectToAnotherOrigin() {
+  HttpTestServer elsewhere;
+  elsewhere.response.body = "{\"games\":[]}";
+  HttpTestServer server;
+  server.response = {302, QByteArray(), true, {{"Location", elsewhere.baseUrl().toUtf8() + "/steal"}}};
+  auto r = QCoro::waitFor(client(server, &nam_).fetchLiveGames());
+  QVERIFY(!r.ok());
+  QCOMPARE(server.requests.size(), 1);
+  QVERIFY(elsewhere.requests.isEmpty());
+
+  // A redirect within the backend's own origin is still followed.
+  server.response = {307, QByteArray(), true, {{"Location", "/functions/v1/other"}}};
+  server.responseByTarget.insert("/functions/v1/other", {200, "{\"games\":[]}", true, {}});
+  server.requests.clear();
+  auto same = QCoro::waitFor(client(server, &nam_).fetchLiveGames());
+  QVERIFY2(same.ok(), qPrintable(same.ok() ? QString() : same.error().description));
+  QCOMPARE(server.requests.size(), 2);
+  QCOMPARE(server.requests.last().values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
