@@ -1,0 +1,225 @@
+#include "app/app_delegate.h"
+
+#include "app/settings_store.h"
+#include "app/stdout_log.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tovlin {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("[tovlin-notch] ");
+
+std::optional<qint64> idOf(const std::optional<LiveGame>& g) {
+  if (!g) return std::nullopt;
+  return g->id;
+}
+
+QString gamesLine(const QList<LiveGame>& games) {
+  QStringList names;
+  for (const LiveGame& g : games) names << g.localCode + QStringLiteral(" v ") + g.visitorCode;
+  return kPrefix + QString::number(games.size()) + QStringLiteral(" live: ") + names.join(QStringLiteral(", "));
+}
+
+QString islandLine(qint64 id, const FenwaPropsBridge& p) {
+  auto or_ = [](const std::optional<QString>& v, const QString& fallback) { return v ? *v : fallback; };
+  const QString q = QStringLiteral("?"), dash = QStringLiteral("-");
+  return kPrefix + QStringLiteral("island ") + QString::number(id) + QStringLiteral(": ") + or_(p.localteamCode, q) +
+         QLatin1Char(' ') + or_(p.localteamScore, dash) + QStringLiteral(" v ") + or_(p.visitorteamCode, q) +
+         QLatin1Char(' ') + or_(p.visitorteamScore, dash) + QLatin1Char(' ') + or_(p.visitorteamOvers, QString()) +
+         QStringLiteral(" batting=") + or_(p.battingTeamCode, dash) + QStringLiteral(" variant=") +
+         or_(p.variant, dash);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique_ptr<LoginItem> loginItem,
+                         Options options, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      scores_(std::move(scores)),
+      loginItem_(std::move(loginItem)),
+      options_(std::move(options)),
+      model_(settings),
+      panels_(options_.content, [this] { return !model_.games().isEmpty(); }, options_.notchPreferences) {
+  if (!options_.log) options_.log = logLine;
+  momentCloseWork_.setSingleShot(true);
+  connect(&momentCloseWork_, &QTimer::timeout, this, [this] { model_.setMomentShowing(false); });
+}
+
+AppDelegate::~AppDelegate() { delete picksWindow_; }
+
+void AppDelegate::log(const QString& line) const { options_.log(line); }
+
+void AppDelegate::applicationDidFinishLaunching() {
+  syncPanels();
+
+  // Every value of the games list lays out the panels, the current one included.
+  connect(&model_, &NotchModel::gamesChanged, this, &AppDelegate::layout, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &AppDelegate::layout, Qt::QueuedConnection);
+
+  connect(
+      &model_, &NotchModel::pinnedIdChanged, this,
+      [this] {
+        model_.setProps(std::nullopt);
+        model_.setIslandUnavailable(false);
+        refreshIsland();
+      },
+      Qt::QueuedConnection);
+
+  QPointer<AppDelegate> self(this);
+  model_.openPicks = [self] {
+    if (self) self->showPicks();
+  };
+  model_.checkForUpdates = [self] {
+    if (self && self->options_.checkForUpdatesNow) self->options_.checkForUpdatesNow();
+  };
+
+  setUpLoginItem();
+
+  // The second hop lets the change itself land before we read the picks.
+  connect(
+      &model_.picks(), &Picks::willChange, this,
+      [this] { QMetaObject::invokeMethod(this, &AppDelegate::picksChanged, Qt::QueuedConnection); },
+      Qt::QueuedConnection);
+
+  panels_.observeScreens();
+
+  refreshList();
+
+  listTimer_ = new QTimer(this);
+  connect(listTimer_, &QTimer::timeout, this, &AppDelegate::refreshList);
+  listTimer_->start(options_.listInterval);
+  islandTimer_ = new QTimer(this);
+  connect(islandTimer_, &QTimer::timeout, this, &AppDelegate::refreshIsland);
+  islandTimer_->start(options_.islandInterval);
+}
+
+void AppDelegate::picksChanged() {
+  model_.sendWillChange();
+  if (model_.pinnedId()) {
+    // The pin subscription refreshes the island.
+    model_.setPinnedId(std::nullopt);
+    return;
+  }
+  if (idOf(model_.shown()) == lastIslandId_) return;
+  model_.setProps(std::nullopt);
+  refreshIsland();
+}
+
+void AppDelegate::refreshList() {
+  const std::optional<qint64> before = idOf(model_.shown());
+  QCoro::connect(scores_.fetchLiveGames(), this, [this, before](const BackendResult<QList<LiveGame>>& r) {
+    if (!r) {
+      log(kPrefix + QStringLiteral("list fetch failed: ") + r.error().localizedDescription());
+      emit listRefreshFinished();
+      return;
+    }
+    model_.setGames(r.value());
+    log(gamesLine(model_.games()));
+    if (idOf(model_.shown()) != before || !model_.props()) refreshIsland();
+    emit listRefreshFinished();
+  });
+}
+
+void AppDelegate::refreshIsland() {
+  const std::optional<LiveGame> shown = model_.shown();
+  if (!shown) {
+    model_.setProps(std::nullopt);
+    return;
+  }
+  const qint64 id = shown->id;
+  lastIslandId_ = id;
+  emit islandRequested(id);
+  QCoro::connect(scores_.fetchIslandProps(id), this, [this, id](const BackendResult<IslandProps>& r) {
+    // The user pinned another game or the list changed while this was in flight.
+    if (idOf(model_.shown()) != id) {
+      emit islandRefreshFinished(id);
+      return;
+    }
+    if (!r) {
+      model_.setProps(std::nullopt);
+      model_.setIslandUnavailable(true);
+      log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().localizedDescription());
+      emit islandRefreshFinished(id);
+      return;
+    }
+    FenwaPropsBridge props = FenwaPropsBridge::decode(r->props);
+    model_.setProps(props);
+    model_.setIslandUnavailable(false);
+    // A moment without its title yet stays unseen, so a later reply with the
+    // same "moment_at" and a title still opens it.
+    const std::optional<QString>& momentAt = r->momentAt;
+    if (momentAt && lastMomentAt_ != momentAt && props.activeMomentTitle && !props.activeMomentTitle->isEmpty()) {
+      lastMomentAt_ = momentAt;
+      showMoment(*props.activeMomentTitle);
+    }
+    log(islandLine(id, props));
+    emit islandRefreshFinished(id);
+  });
+}
+
+void AppDelegate::showMoment(const QString& title) {
+  log(kPrefix + QStringLiteral("moment: ") + title);
+  model_.setMomentShowing(true);
+  // A newer moment gets the full time again.
+  momentCloseWork_.stop();
+  momentCloseWork_.start(options_.momentDuration);
+}
+
+void AppDelegate::syncPanels() { panels_.syncPanels(); }
+
+void AppDelegate::layout() { panels_.layout(); }
+
+void AppDelegate::showPicks() {
+  if (!picksWindow_) {
+    auto* w = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                       Qt::WindowMaximizeButtonHint);
+    w->setWindowTitle(QStringLiteral("Your teams & leagues"));
+    w->resize(420, 600);
+    // Kept when closed, so the next opening reuses it.
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      QRect r = w->frameGeometry();
+      r.moveCenter(s->availableGeometry().center());
+      w->move(r.topLeft());
+    }
+    picksWindow_ = w;
+  }
+  if (!picksWindow_->isVisible()) {
+    // A fresh view each time the window opens; an open window keeps its state.
+    QLayout* box = picksWindow_->layout();
+    while (QLayoutItem* item = box->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+    // PICKS VIEW: replace this placeholder with the picks view on model_.picks().
+    auto* placeholder = new QLabel(QStringLiteral("Your teams & leagues"), picksWindow_);
+    placeholder->setAlignment(Qt::AlignCenter);
+    box->addWidget(placeholder);
+  }
+  picksWindow_->show();
+  picksWindow_->raise();
+  picksWindow_->activateWindow();
+}
+
+void AppDelegate::setUpLoginItem() {
+  if (!loginItem_) return;
+  model_.updateOpensAtLogin(tovlin::setUpLoginItem(*loginItem_, settings_));
+  QPointer<AppDelegate> self(this);
+  model_.setOpensAtLogin = [self](bool on) {
+    if (!self) return;
+    self->model_.updateOpensAtLogin(tovlin::setOpensAtLogin(*self->loginItem_, on, self->options_.log));
+  };
+}
+
+}  // namespace tovlin

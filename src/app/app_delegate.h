@@ -1,0 +1,96 @@
+#pragma once
+// The one object that drives the running notch: it owns the notch model and
+// the panels, refreshes the games list and the shown game's match state on
+// timers, pops every notch open for a moment, and fills the menu's actions.
+// Everything runs on the main thread; model subscriptions are queued
+// connections, so they run on a later turn of the event loop.
+
+#include "app/login_item.h"
+#include "app/panel_manager.h"
+#include "backend/live_scores.h"
+#include "notch/notch_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovlin {
+
+class SettingsStore;
+
+class AppDelegate : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    // Where diagnostic lines go; standard output unless a test listens.
+    LogLine log;
+    // Builds each panel's content; none leaves the panels empty.
+    PanelManager::ContentFactory content;
+    NotchPreferences notchPreferences;
+    // Only tests shorten these.
+    std::chrono::milliseconds listInterval{30000};
+    std::chrono::milliseconds islandInterval{10000};
+    std::chrono::milliseconds momentDuration{8000};
+    // Asks the software-update check to run now and tell the user the result.
+    std::function<void()> checkForUpdatesNow;
+  };
+
+  AppDelegate(SettingsStore& settings, LiveScores scores, std::unique_ptr<LoginItem> loginItem, Options options,
+              QObject* parent = nullptr);
+  ~AppDelegate() override;
+
+  // Start-up wiring; called once the event loop runs.
+  void applicationDidFinishLaunching();
+
+  // Starts one games-list refresh; returns at once.
+  void refreshList();
+  // Starts one request for the shown game's match state; returns at once.
+  void refreshIsland();
+  // Opens every notch for the moment time, restarting it when one is showing.
+  void showMoment(const QString& title);
+
+  void syncPanels();
+  void layout();
+  void showPicks();
+  void setUpLoginItem();
+
+  NotchModel& model() { return model_; }
+  const PanelManager& panels() const { return panels_; }
+  std::optional<qint64> lastIslandId() const { return lastIslandId_; }
+  QWidget* picksWindow() const { return picksWindow_; }
+
+ signals:
+  // After a games-list or island reply has been handled (applied, dropped or
+  // logged as a failure). Lets tests wait without sleeping.
+  void listRefreshFinished();
+  void islandRequested(qint64 fixtureId);
+  void islandRefreshFinished(qint64 fixtureId);
+
+ private:
+  void picksChanged();
+  void log(const QString& line) const;
+
+  SettingsStore& settings_;
+  LiveScores scores_;
+  std::unique_ptr<LoginItem> loginItem_;
+  Options options_;
+
+  NotchModel model_;
+  PanelManager panels_;
+  QTimer* listTimer_ = nullptr;
+  QTimer* islandTimer_ = nullptr;
+  std::optional<QString> lastMomentAt_;
+  QTimer momentCloseWork_;
+  QPointer<QWidget> picksWindow_;
+  std::optional<qint64> lastIslandId_;
+};
+
+}  // namespace tovlin
