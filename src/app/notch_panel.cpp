@@ -12,8 +12,10 @@ namespace tovlin {
 namespace {
 
 QRegion regionOf(const QPainterPath& path, qreal scale) {
-  if (path.isEmpty()) return {};
-  return QRegion(QTransform::fromScale(scale, scale).map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+  QRegion region;
+  for (const QPolygonF& p : QTransform::fromScale(scale, scale).map(path).toFillPolygons())
+    region += QRegion(p.toPolygon(), Qt::WindingFill);
+  return region;
 }
 
 }  // namespace
