@@ -120,6 +120,8 @@ void TestLiveScores::statusRule_data() {
   QTest::newRow("500 non-UTF-8 body") << 500 << QByteArray("\xff\xfe\xfd") << false << status << QString();
   QTest::newRow("200 malformed") << 200 << QByteArray("{\"games\":") << false << decoding << QString();
   QTest::newRow("200 empty") << 200 << QByteArray() << false << decoding << QString();
+  QTest::newRow("200 not UTF-8") << 200 << QByteArray("{\"games\":[\"\xff\"]}") << false << decoding << QString();
+  QTest::newRow("200 huge body") << 200 << "{\"games\":[" + QByteArray(30 * 1024 * 1024, '[') << false << decoding << QString();
   QTest::newRow("200 missing key") << 200 << QByteArray("{\"games\":[{\"id\":1}]}") << false << decoding << QString();
 }
 
