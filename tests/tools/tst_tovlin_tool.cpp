@@ -1,0 +1,142 @@
+#include "backend/json.h"
+#include "tools/command.h"
+#include "tools/props_report.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QtTest>
+
+using namespace tovlin;
+using namespace tovlin::tools;
+
+namespace {
+
+const QByteArray kPayload =
+    "{\"fixtureId\":9,\"localteamCode\":\"ENG\",\"visitorteamCode\":\"SA\",\"localteamName\":\"England\","
+    "\"status\":\"Stumps - Day 2\",\"matchType\":\"Test\",\"battingTeamCode\":\"SA\",\"battingFirstTeamCode\":\"SA\","
+    "\"visitorteamScore\":\"210/5\",\"localteamScore\":\"301\",\"matchSituation\":\"SA trail by 91 runs\","
+    "\"startingAtRaw\":\"2025-12-19T10:00:00Z\",\"activePlayers\":{\"bowler\":{\"name\":\"Wood\"}},\"junk\":1}";
+
+struct Run {
+  int status;
+  QString out;
+  QString err;
+};
+
+Run run(const QStringList& args, const QByteArray& stdinText = {}) {
+  QBuffer in;
+  in.setData(stdinText);
+  in.open(QIODevice::ReadOnly);
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  CommandIo io{in, o, e};
+  const int status = runTool(args, io);
+  o.flush();
+  e.flush();
+  return {status, out, err};
+}
+
+QJsonObject parsed(const QString& out) {
+  auto o = json::parseObject(out.toUtf8());
+  if (!o) qFatal("not a JSON object: %s", qPrintable(out));
+  return *o;
+}
+
+}  // namespace
+
+class TstTovlinTool : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void helpListsCommands() {
+    const Run r = run({QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(QStringLiteral("props [FILE|-]")));
+    QVERIFY(findCommand(QStringLiteral("props")));
+    QCOMPARE(run({}).status, 2);
+    const Run unknown = run({QStringLiteral("nope")});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY(unknown.err.contains(QStringLiteral("nope")));
+  }
+
+  void reportOfAPayload() {
+    const LocalTimeContext ctx{QDateTime(QDate(2025, 12, 18), QTime(12, 0), Qt::UTC), QTimeZone(0),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    const QJsonObject r = propsReport(kPayload, ctx);
+    QCOMPARE(r.value("decoded").toBool(), true);
+    QCOMPARE(r.value("matchState").toString(), QStringLiteral("inBreak"));
+    QCOMPARE(r.value("statusBadgeText").toString(), QStringLiteral("Stumps, Day 2"));
+    const QJsonObject record = r.value("record").toObject();
+    QCOMPARE(record.value("fixtureId").toInteger(), 9);
+    QVERIFY(!record.contains("junk"));
+    QVERIFY(!record.contains("resultNote"));
+    QCOMPARE(record.value("activePlayers"), QJsonValue(QJsonObject{{"bowler", QJsonObject{{"name", "Wood"}}}}));
+    const QJsonObject parts = r.value("parts").toObject();
+    QCOMPARE(parts.value("leftCode").toString(), QStringLiteral("SA"));
+    QCOMPARE(parts.value("activeScore").toString(), QStringLiteral("210/5"));
+    QCOMPARE(parts.value("testState"), QJsonValue(QJsonObject{{"word", "Trail"}, {"number", "91"}}));
+    QCOMPARE(parts.value("useTestCompact").toBool(), true);
+    QVERIFY(!parts.contains("leftOvers"));
+    const QJsonObject attributes = r.value("attributes").toObject();
+    QCOMPARE(attributes.value("visitorteamName").toString(), QStringLiteral("SA"));
+    QCOMPARE(attributes.value("matchLabel").toString(), QStringLiteral("Match"));
+    const QJsonObject state = r.value("state").toObject();
+    QVERIFY(!state.contains("lastUpdated"));
+    QCOMPARE(state.value("preGameFooterText").toString(), QStringLiteral("Tomorrow, 10:00 AM"));
+    QCOMPARE(state.value("currentOverRuns").toInteger(), 0);
+  }
+
+  void undecodableInputStillReports() {
+    const Run r = run({QStringLiteral("props"), QStringLiteral("-")}, "{\"currentOverRuns\":\"3\"}");
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = parsed(r.out);
+    QCOMPARE(o.value("decoded").toBool(), false);
+    QCOMPARE(o.value("record").toObject(), QJsonObject());
+    QCOMPARE(o.value("matchState").toString(), QStringLiteral("preGame"));
+    QCOMPARE(o.value("statusBadgeText").toString(), QStringLiteral("Starting Soon"));
+    QCOMPARE(parsed(run({QStringLiteral("props")}, "not json").out).value("decoded").toBool(), false);
+  }
+
+  void unreadableFile() {
+    const Run r = run({QStringLiteral("props"), QStringLiteral("/nonexistent/content.json")});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(r.err.contains(QStringLiteral("/nonexistent/content.json")));
+  }
+
+  // The built tool, as a backend writer runs it: on a file and on standard input.
+  void executableOnFileAndStdin() {
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(kPayload);
+    file.close();
+
+    QProcess p;
+    p.start(QStringLiteral(TOVLIN_EXE), {QStringLiteral("props"), file.fileName()});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray fromFile = p.readAllStandardOutput();
+    QVERIFY(fromFile.endsWith('\n'));
+    QCOMPARE(fromFile.count('\n'), 1);
+    QCOMPARE(parsed(QString::fromUtf8(fromFile)).value("decoded").toBool(), true);
+
+    p.start(QStringLiteral(TOVLIN_EXE), {QStringLiteral("props"), QStringLiteral("-")});
+    QVERIFY(p.waitForStarted());
+    p.write(kPayload);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(parsed(QString::fromUtf8(p.readAllStandardOutput())).value("parts"),
+             parsed(QString::fromUtf8(fromFile)).value("parts"));
+
+    p.start(QStringLiteral(TOVLIN_EXE), {QStringLiteral("props"), file.fileName() + QStringLiteral(".missing")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(!p.readAllStandardError().isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TstTovlinTool)
+#include "tst_tovlin_tool.moc"
