@@ -1,0 +1,160 @@
+#include "ui/animation_store.h"
+
+namespace tovlin::ui {
+
+void AnimationStore::beginFrame(qreal nowSeconds) {
+  now_ = nowSeconds;
+  animating_ = false;
+  for (auto& e : springs_) e.touched = false;
+  for (auto& e : transitions_) e.touched = false;
+  for (auto& e : numbers_) e.touched = false;
+}
+
+void AnimationStore::endFrame() {
+  for (auto it = springs_.begin(); it != springs_.end();) it = it->touched ? std::next(it) : springs_.erase(it);
+  for (auto it = numbers_.begin(); it != numbers_.end();) it = it->touched ? std::next(it) : numbers_.erase(it);
+  for (auto it = transitions_.begin(); it != transitions_.end();) {
+    TransitionEntry& e = it.value();
+    if (e.touched) { ++it; continue; }
+    if (e.appearing && !e.transition.isIdentity() && !firstFrame_) {
+      // Just left the tree: start fading out from where it was.
+      e.progressAtStart = transitionProgress(e, now_);
+      e.appearing = false;
+      e.start = now_;
+      animating_ = true;
+      ++it;
+      continue;
+    }
+    if (!e.appearing && transitionProgress(e, now_) > 0.001) {
+      animating_ = true;
+      ++it;
+      continue;
+    }
+    it = transitions_.erase(it);
+  }
+  firstFrame_ = false;
+}
+
+qreal AnimationStore::springValue(SpringEntry& e, const Spring& s) {
+  const Spring::State st = s.at(e.from, e.to, e.v0, now_ - e.start);
+  if (s.settled(st, e.to)) return e.to;
+  animating_ = true;
+  return st.value;
+}
+
+qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spring& spring) {
+  auto it = springs_.find(key);
+  if (it == springs_.end()) {
+    SpringEntry e;
+    e.from = e.to = target;
+    e.start = now_;
+    e.touched = true;
+    springs_.insert(key, e);
+    return target;
+  }
+  SpringEntry& e = it.value();
+  e.touched = true;
+  if (e.to != target) {
+    const Spring::State st = spring.at(e.from, e.to, e.v0, now_ - e.start);
+    e.from = st.value;
+    e.v0 = st.velocity;
+    e.to = target;
+    e.start = now_;
+  }
+  return springValue(e, spring);
+}
+
+qreal AnimationStore::pop(const QString& key, const QString& token, qreal from, const Spring& spring) {
+  auto it = springs_.find(key);
+  if (it == springs_.end()) {
+    SpringEntry e;
+    e.from = e.to = 1;
+    e.token = token;
+    e.start = now_;
+    e.touched = true;
+    springs_.insert(key, e);
+    return 1;
+  }
+  SpringEntry& e = it.value();
+  e.touched = true;
+  if (e.token != token) {
+    e.token = token;
+    e.from = from;
+    e.to = 1;
+    e.v0 = 0;
+    e.start = now_;
+  }
+  return springValue(e, spring);
+}
+
+qreal AnimationStore::transitionProgress(const TransitionEntry& e, qreal now) {
+  const qreal target = e.appearing ? 1 : 0;
+  const Spring::State st = e.transition.spring.at(e.progressAtStart, target, 0, now - e.start);
+  if (e.transition.spring.settled(st, target)) return target;
+  return st.value;
+}
+
+qreal AnimationStore::appearProgress(const QString& key, const Transition& t) {
+  auto it = transitions_.find(key);
+  if (it == transitions_.end()) {
+    TransitionEntry e;
+    e.transition = t;
+    e.start = now_;
+    e.progressAtStart = firstFrame_ ? 1 : 0;  // the first frame appears without animating
+    e.touched = true;
+    it = transitions_.insert(key, e);
+  } else {
+    TransitionEntry& e = it.value();
+    if (!e.appearing) {  // came back while leaving
+      e.progressAtStart = transitionProgress(e, now_);
+      e.appearing = true;
+      e.start = now_;
+    }
+    e.transition = t;
+    e.touched = true;
+  }
+  const qreal p = transitionProgress(it.value(), now_);
+  if (p < 0.999) animating_ = true;
+  return p;
+}
+
+void AnimationStore::rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
+                                            const LayoutNode& node) {
+  auto it = transitions_.find(key);
+  if (it == transitions_.end()) return;
+  it->parentPath = parentPath;
+  it->parentOrigin = parentOrigin;
+  it->last = node;
+}
+
+std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, QPointF parentOrigin) {
+  std::vector<LayoutNode> out;
+  for (auto it = transitions_.begin(); it != transitions_.end(); ++it) {
+    TransitionEntry& e = it.value();
+    if (e.touched || e.parentPath != parentPath || e.transition.isIdentity()) continue;
+    if (e.appearing) {
+      // Its parent has been laid out without it: it is leaving from now on.
+      if (firstFrame_) continue;
+      e.progressAtStart = transitionProgress(e, now_);
+      e.appearing = false;
+      e.start = now_;
+    }
+    LayoutNode g = e.last;
+    g.value = transitionProgress(e, now_);
+    g.ghost = true;
+    if (g.value > 0.001) animating_ = true;
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+std::optional<qreal> AnimationStore::number(const QString& key) {
+  auto it = numbers_.find(key);
+  if (it == numbers_.end()) return std::nullopt;
+  it->touched = true;
+  return it->value;
+}
+
+void AnimationStore::setNumber(const QString& key, qreal v) { numbers_[key] = {v, true}; }
+
+}  // namespace tovlin::ui

@@ -1,0 +1,72 @@
+#pragma once
+// Transient state kept outside the view tree, keyed by id path: springing
+// numbers, score pops, appear/disappear transitions, scroll offsets. One store
+// per host. Each frame: beginFrame(now), layout with the store, endFrame().
+// Entries not touched during a frame are dropped at its end (their views left
+// the tree), except disappearing views that are still fading out.
+
+#include "ui/layout_node.h"
+#include "ui/spring.h"
+#include "ui/transition.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace tovlin::ui {
+
+class AnimationStore {
+ public:
+  void beginFrame(qreal nowSeconds);
+  void endFrame();
+  qreal now() const { return now_; }
+  // True when a value is still moving: the host should render another frame.
+  bool isAnimating() const { return animating_; }
+  int entryCount() const { return int(springs_.size() + transitions_.size() + numbers_.size()); }
+
+  // A number springing towards `target`; restarts from where it is when the target moves.
+  qreal animatedValue(const QString& key, qreal target, const Spring& spring);
+  // Jumps to `from` when `token` differs from last frame's token, then springs to 1.
+  qreal pop(const QString& key, const QString& token, qreal from, const Spring& spring);
+  // 0…1 for a view with a transition that is present this frame.
+  qreal appearProgress(const QString& key, const Transition& t);
+  // Records the laid-out view so it can fade out if it disappears.
+  void rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
+                              const LayoutNode& node);
+  // Views that disappeared under `parentPath` and are still leaving, moved with the parent.
+  std::vector<LayoutNode> ghostsUnder(const QString& parentPath, QPointF parentOrigin);
+
+  // Plain numbers (scroll offsets, measured widths); kept while their view is laid out.
+  std::optional<qreal> number(const QString& key);
+  void setNumber(const QString& key, qreal v);
+
+ private:
+  struct SpringEntry {
+    qreal from = 0, to = 0, v0 = 0, start = 0;
+    QString token;
+    bool touched = false;
+  };
+  struct TransitionEntry {
+    Transition transition;
+    qreal start = 0;
+    bool appearing = true;     // false: leaving
+    bool touched = false;
+    qreal progressAtStart = 0;
+    QString parentPath;
+    QPointF parentOrigin;
+    LayoutNode last;
+  };
+  struct NumberEntry { qreal value = 0; bool touched = false; };
+  qreal springValue(SpringEntry& e, const Spring& s);
+  static qreal transitionProgress(const TransitionEntry& e, qreal now);
+
+  qreal now_ = 0;
+  bool animating_ = false;
+  bool firstFrame_ = true;
+  QHash<QString, SpringEntry> springs_;
+  QHash<QString, TransitionEntry> transitions_;
+  QHash<QString, NumberEntry> numbers_;
+};
+
+}  // namespace tovlin::ui

@@ -1,0 +1,35 @@
+#include "ui/environment.h"
+
+namespace tovlin::ui {
+
+Environment::Environment() : d_(std::make_shared<const std::vector<Entry>>()) {}
+
+const std::any* Environment::find(const void* key) const {
+  for (const Entry& e : *d_)
+    if (e.key == key) return &e.value;
+  return nullptr;
+}
+
+Environment Environment::withAny(const void* key, std::any v) const {
+  auto copy = std::make_shared<std::vector<Entry>>(*d_);
+  bool replaced = false;
+  for (Entry& e : *copy)
+    if (e.key == key) { e.value = std::move(v); replaced = true; break; }
+  if (!replaced) copy->push_back({key, std::move(v)});
+  Environment out;
+  out.d_ = std::move(copy);
+  return out;
+}
+
+ColorScheme Environment::colorScheme() const { return get<ColorSchemeKey>(); }
+qreal Environment::displayScale() const { return get<DisplayScaleKey>(); }
+Environment Environment::withColorScheme(ColorScheme s) const { return with<ColorSchemeKey>(s); }
+Environment Environment::withDisplayScale(qreal s) const { return with<DisplayScaleKey>(s); }
+
+Paint foreground(const Environment& env) {
+  Paint p = env.get<ForegroundKey>();
+  if (p.isNone()) return Paint(env.colorScheme() == ColorScheme::Dark ? QColor(Qt::white) : QColor(Qt::black));
+  return p.resolved(env.colorScheme());
+}
+
+}  // namespace tovlin::ui

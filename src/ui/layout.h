@@ -1,0 +1,39 @@
+#pragma once
+// Running layout: propose the canvas size to the root, place it centred, and
+// collect the rectangles. `sizeThatFits` asks a view for its size alone.
+
+#include "ui/layout_node.h"
+#include "ui/view.h"
+
+#include <QPainterPath>
+#include <QSet>
+#include <QUrl>
+
+namespace tovlin::ui {
+
+class AnimationStore;
+
+struct LayoutResult : LayoutNode {
+  QSizeF canvas;
+  QSet<QUrl> imageUrls;        // URLs whose arrival changes this layout
+  bool animating = false;      // an animation or transition is still running
+
+  // The shape (content shape, else clip shape, else frame rectangle) of the node
+  // with this id, in canvas coordinates, with scale and offset effects applied.
+  QPainterPath shapePath(QStringView id) const;
+};
+
+struct LayoutOptions {
+  TextMeasurer* measurer = nullptr;  // null: defaultTextMeasurer()
+  Environment environment;
+  AnimationStore* store = nullptr;   // null: no state, animations at their targets
+  bool loadImages = true;            // ask the image cache for URLs it has not seen
+};
+
+LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options);
+LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer = defaultTextMeasurer(),
+                    const Environment& env = {});
+QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer = defaultTextMeasurer(),
+                    const Environment& env = {});
+
+}  // namespace tovlin::ui

@@ -1,0 +1,139 @@
+#pragma once
+// Internal: the node classes behind ui::View and the context layout runs in.
+// Views never see these; builders in the public headers create them.
+
+#include "ui/layout.h"
+#include "ui/text_measurer.h"
+#include "ui/view.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovlin::ui::detail {
+
+class Node;
+
+struct SizeKey {
+  const Node* node;
+  const void* env;
+  quint64 w;
+  quint64 h;
+  int axis;
+  bool operator==(const SizeKey&) const = default;
+};
+inline size_t qHash(const SizeKey& k, size_t seed = 0) {
+  return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.axis);
+}
+
+struct LayoutContext {
+  TextMeasurer* measurer = nullptr;
+  AnimationStore* store = nullptr;
+  bool loadImages = true;
+  Environment env;
+  std::optional<Axis> stackAxis;  // axis of the stack whose direct children are asked
+  QString idPath;
+  QSet<QUrl> imageUrls;
+  bool animating = false;
+  QHash<SizeKey, QSizeF> sizes;
+  QHash<QPair<const void*, const void*>, Environment> derivedEnvs;
+  QHash<SizeKey, View> builds;
+
+  // An environment derived by `node` from the current one; the same object for the
+  // same inputs within one layout, so memoised sizes stay valid.
+  const Environment& derive(const Node* node, const std::function<Environment(const Environment&)>& f);
+};
+
+// Restores the context's environment, stack axis and id path on scope exit.
+struct ScopedContext {
+  LayoutContext& ctx;
+  Environment env;
+  std::optional<Axis> axis;
+  QString idPath;
+  explicit ScopedContext(LayoutContext& c) : ctx(c), env(c.env), axis(c.stackAxis), idPath(c.idPath) {}
+  ~ScopedContext() { ctx.env = env; ctx.stackAxis = axis; ctx.idPath = idPath; }
+};
+
+struct PaintContext {
+  QPainter* painter = nullptr;
+  const LayoutResult* result = nullptr;
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+ public:
+  virtual ~Node() = default;
+  virtual NodeKind kind() const = 0;
+
+  // Memoised per layout by proposal, environment and stack axis.
+  QSizeF size(const Proposal& p, LayoutContext& ctx) const;
+  // Fills out.children; out.frame, out.node and out.env are already set.
+  virtual void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const {}
+  virtual void paint(const LayoutNode& n, PaintContext& pc) const;
+
+  // Drawing transform (scale and offset effects) about the node's frame.
+  virtual QTransform transform(const LayoutNode& n) const { return {}; }
+  // The hit-testing outline, when the node defines one (content shape, clip).
+  virtual std::optional<QPainterPath> outline(const LayoutNode& n) const { return std::nullopt; }
+
+  virtual double priority() const { return 0; }
+  virtual bool isEmpty() const { return false; }
+  virtual bool isSpacer() const { return false; }
+  virtual bool isHidden() const { return false; }
+  // Baselines from the top of a frame of `size`; none for views without text.
+  virtual std::optional<qreal> firstBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const {
+    return std::nullopt;
+  }
+  virtual std::optional<qreal> lastBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const {
+    return std::nullopt;
+  }
+
+ protected:
+  virtual QSizeF measure(const Proposal& p, LayoutContext& ctx) const = 0;
+};
+
+using NodePtr = std::shared_ptr<const Node>;
+
+// Lays out `node` in `frame`, proposed `p`: the LayoutNode with its subtree.
+LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& p, LayoutContext& ctx);
+
+// Painting helpers shared by nodes.
+void paintNode(const LayoutNode& n, PaintContext& pc);
+void paintChildren(const LayoutNode& n, PaintContext& pc);
+// Paints `content` into an offscreen layer covering `bounds` (canvas points),
+// lets `finish` work on the layer's painter (masks), then composites it with `opacity`.
+void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity,
+                const std::function<void(PaintContext&)>& content,
+                const std::function<void(QPainter&)>& finish = {});
+// Fills or strokes a path with a paint in `bounds` (the gradient's unit square).
+void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
+              const Environment& env);
+QBrush brushFor(const Paint& paint, const QRectF& bounds, const Environment& env);
+
+// Modifier nodes wrap one child and forward the traits stacks read.
+class ModifierNode : public Node {
+ public:
+  explicit ModifierNode(NodePtr content) : content_(std::move(content)) {}
+  double priority() const override { return content_->priority(); }
+  bool isSpacer() const override { return content_->isSpacer(); }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return content_->firstBaseline(s, p, ctx);
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return content_->lastBaseline(s, p, ctx);
+  }
+  const NodePtr& content() const { return content_; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override { return content_->size(p, ctx); }
+  NodePtr content_;
+};
+
+inline View makeView(std::shared_ptr<const Node> n) { return View(std::move(n)); }
+
+}  // namespace tovlin::ui::detail

@@ -1,0 +1,234 @@
+#include "ui/qt_text_measurer.h"
+
+#include "ui/font_registry.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tovlin::ui {
+
+namespace {
+
+constexpr qreal kUnbounded = 1e7;
+
+struct Laid {
+  std::shared_ptr<QTextLayout> layout;
+  std::vector<qreal> widths;
+  qreal maxWidth = 0;
+  qreal height = 0;
+  int lines = 0;
+};
+
+std::vector<ResolvedRun> slice(const std::vector<ResolvedRun>& runs, int from, int to) {
+  std::vector<ResolvedRun> out;
+  int pos = 0;
+  for (const ResolvedRun& r : runs) {
+    const int a = std::max(from, pos), b = std::min(to, pos + int(r.text.size()));
+    if (a < b) out.push_back({r.text.mid(a - pos, b - a), r.font, r.color});
+    pos += int(r.text.size());
+  }
+  return out;
+}
+
+Laid lay(const std::vector<ResolvedRun>& runs, qreal scale, bool tight, qreal width, int maxLines) {
+  QString text;
+  QList<QTextLayout::FormatRange> formats;
+  for (const ResolvedRun& r : runs) {
+    QTextLayout::FormatRange fr;
+    fr.start = int(text.size());
+    fr.length = int(r.text.size());
+    fr.format.setFont(toQFont(r.font, scale, tight));
+    fr.format.setForeground(r.color);
+    formats.push_back(fr);
+    text += r.text;
+  }
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  Laid out;
+  const QFont base = runs.empty() ? toQFont(Font{}, scale, tight) : toQFont(runs.front().font, scale, tight);
+  out.layout = std::make_shared<QTextLayout>(text, base, measureDevice());
+  QTextOption opt;
+  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  opt.setUseDesignMetrics(true);
+  out.layout->setTextOption(opt);
+  out.layout->setFormats(formats);
+  out.layout->setCacheEnabled(true);
+  out.layout->beginLayout();
+  qreal y = 0;
+  for (;;) {
+    QTextLine line = out.layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    const qreal w = line.naturalTextWidth();
+    out.widths.push_back(w);
+    out.maxWidth = std::max(out.maxWidth, w);
+    ++out.lines;
+    if (out.lines > maxLines + 1) break;  // enough to know it does not fit
+  }
+  out.layout->endLayout();
+  out.height = y;
+  return out;
+}
+
+class LayoutDrawing final : public TextDrawing {
+ public:
+  LayoutDrawing(std::shared_ptr<QTextLayout> l, std::vector<qreal> xs) : layout_(std::move(l)), xs_(std::move(xs)) {}
+  void draw(QPainter& p, QPointF topLeft) const override {
+    for (int i = 0; i < layout_->lineCount() && i < int(xs_.size()); ++i)
+      layout_->lineAt(i).draw(&p, topLeft + QPointF(xs_[size_t(i)], 0));
+  }
+
+ private:
+  std::shared_ptr<QTextLayout> layout_;
+  std::vector<qreal> xs_;
+};
+
+QString keyFor(const TextRequest& rq, std::optional<qreal> w, std::optional<qreal> h) {
+  QString k;
+  k.reserve(64);
+  for (const ResolvedRun& r : rq.runs) {
+    k += r.text;
+    k += QChar(0x1f);
+    k += QString::number(r.font.size) + QLatin1Char(',') + QString::number(int(r.font.weight)) + QLatin1Char(',') +
+         QString::number(int(r.font.design)) + QLatin1Char(',') + QString::number(int(r.font.width)) +
+         (r.font.italic ? QLatin1Char('i') : QLatin1Char('n')) + QString::number(r.color.rgba(), 16);
+    k += QChar(0x1e);
+  }
+  k += (w ? QString::number(*w, 'g', 10) : QStringLiteral("-")) + QLatin1Char('|') +
+       (h ? QString::number(*h, 'g', 10) : QStringLiteral("-")) + QLatin1Char('|') + QString::number(rq.lineLimit) +
+       QLatin1Char('|') + QString::number(rq.minimumScaleFactor) + (rq.allowsTightening ? QLatin1Char('t') : QLatin1Char('f')) +
+       QString::number(int(rq.alignment));
+  return k;
+}
+
+}  // namespace
+
+QtTextMeasurer::QtTextMeasurer(int capacity) : capacity_(std::max(16, capacity)) {}
+
+void QtTextMeasurer::clear() {
+  lru_.clear();
+  map_.clear();
+}
+
+TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height) {
+  const QString key = keyFor(rq, width, height);
+  auto it = map_.find(key);
+  if (it != map_.end()) {
+    lru_.splice(lru_.begin(), lru_, it.value());
+    return it.value()->second;
+  }
+  TextFit f = compute(rq, width, height);
+  lru_.emplace_front(key, f);
+  map_.insert(key, lru_.begin());
+  while (int(lru_.size()) > capacity_) {
+    map_.remove(lru_.back().first);
+    lru_.pop_back();
+  }
+  return f;
+}
+
+TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height) {
+  TextFit out;
+  if (rq.plainText().isEmpty()) return out;
+  const qreal W = width ? std::max<qreal>(0, *width) : kUnbounded;
+  int limit = rq.lineLimit > 0 ? rq.lineLimit : 1 << 20;
+  if (height) {
+    const Laid one = lay(rq.runs, 1, false, kUnbounded, 1);
+    const qreal lh = one.lines > 0 ? one.height / one.lines : 1;
+    limit = std::min(limit, std::max(1, int(std::floor(*height / lh + 1e-6))));
+  }
+  auto fitsIn = [&](const Laid& l) { return l.lines <= limit && l.maxWidth <= W + 0.01; };
+
+  qreal scale = 1;
+  bool tight = false;
+  Laid l = lay(rq.runs, 1, false, W, limit);
+  if (!fitsIn(l) && rq.allowsTightening) {
+    Laid t = lay(rq.runs, 1, true, W, limit);
+    if (fitsIn(t)) { l = t; tight = true; }
+  }
+  if (!fitsIn(l) && rq.minimumScaleFactor < 1) {
+    tight = rq.allowsTightening;
+    const qreal lo0 = rq.minimumScaleFactor;
+    Laid atMin = lay(rq.runs, lo0, tight, W, limit);
+    if (fitsIn(atMin)) {
+      qreal lo = lo0, hi = 1;
+      Laid best = atMin;
+      for (int i = 0; i < 7; ++i) {
+        const qreal mid = (lo + hi) / 2;
+        Laid m = lay(rq.runs, mid, tight, W, limit);
+        if (fitsIn(m)) { lo = mid; best = m; } else { hi = mid; }
+      }
+      scale = lo;
+      l = best;
+    } else {
+      scale = lo0;
+      l = atMin;
+    }
+  }
+  if (!fitsIn(l)) {
+    // Keep the lines before the last allowed one; the rest is cut at the tail.
+    const int keep = std::min(limit, std::max(1, l.lines)) - 1;
+    const int lastStart = keep > 0 ? l.layout->lineAt(keep).textStart() : 0;
+    const int total = int(rq.plainText().size());
+    const QString plain = rq.plainText();
+    auto candidate = [&](int count) {
+      std::vector<ResolvedRun> r = slice(rq.runs, 0, lastStart + count);
+      while (!r.empty() && r.back().text.endsWith(QLatin1Char(' '))) r.back().text.chop(1);
+      ResolvedRun ell = rq.runs.back();
+      for (const ResolvedRun& x : slice(rq.runs, std::max(0, lastStart + count - 1), lastStart + std::max(1, count))) ell = x;
+      ell.text = QString(QChar(0x2026));
+      r.push_back(ell);
+      return r;
+    };
+    auto ok = [&](int count) {
+      Laid c = lay(candidate(count), scale, tight, W, limit);
+      return fitsIn(c);
+    };
+    int lo = 0, hi = total - lastStart;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (ok(mid)) lo = mid; else hi = mid - 1;
+    }
+    // Do not split a surrogate pair.
+    if (lo > 0 && plain.at(lastStart + lo - 1).isHighSurrogate()) --lo;
+    l = lay(candidate(lo), scale, tight, W, limit);
+    out.truncated = true;
+  }
+  out.scale = scale;
+  out.tightened = tight;
+  out.lineCount = l.lines;
+  out.size = QSizeF(l.maxWidth, l.height);
+  if (l.lines > 0) {
+    out.firstBaseline = l.layout->lineAt(0).ascent();
+    const QTextLine last = l.layout->lineAt(l.lines - 1);
+    out.lastBaseline = last.y() + last.ascent();
+  }
+  std::vector<qreal> xs;
+  QStringList shown;
+  const QString laidText = l.layout->text();
+  for (int i = 0; i < l.lines; ++i) {
+    const qreal w = l.widths[size_t(i)];
+    qreal x = 0;
+    if (rq.alignment == TextAlignment::Center) x = (l.maxWidth - w) / 2;
+    if (rq.alignment == TextAlignment::Trailing) x = l.maxWidth - w;
+    xs.push_back(x);
+    const QTextLine line = l.layout->lineAt(i);
+    QString s = laidText.mid(line.textStart(), line.textLength());
+    s.remove(QChar::LineSeparator);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    shown << s;
+  }
+  out.shownText = shown.join(QLatin1Char('\n'));
+  out.drawing = std::make_shared<LayoutDrawing>(l.layout, std::move(xs));
+  return out;
+}
+
+TextMeasurer& defaultTextMeasurer() {
+  static QtTextMeasurer m;
+  return m;
+}
+
+}  // namespace tovlin::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Text measurement with QTextLayout on a fixed 72-dpi device (one point = one
+// unit on every machine), with an LRU cache keyed by runs, width, height and style.
+
+#include "ui/text_measurer.h"
+
+#include <QHash>
+
+#include <list>
+
+namespace tovlin::ui {
+
+class QtTextMeasurer : public TextMeasurer {
+ public:
+  explicit QtTextMeasurer(int capacity = 1024);
+  TextFit fit(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height) override;
+  int cachedEntries() const { return int(map_.size()); }
+  void clear();
+
+ private:
+  TextFit compute(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height);
+  using Lru = std::list<std::pair<QString, TextFit>>;
+  int capacity_;
+  Lru lru_;
+  QHash<QString, Lru::iterator> map_;
+};
+
+}  // namespace tovlin::ui

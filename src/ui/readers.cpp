@@ -1,0 +1,116 @@
+#include "ui/readers.h"
+
+#include "ui/animation_store.h"
+#include "ui/node.h"
+
+#include <cstring>
+
+namespace tovlin::ui {
+
+using namespace detail;
+
+namespace {
+
+// Content built during layout; built once per layout for the same inputs.
+class BuilderNode : public Node {
+ public:
+  NodeKind kind() const override { return NodeKind::Reader; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    const NodePtr c = content(p, ctx);
+    const Proposal cp = childProposal(p, ctx);
+    const QSizeF cs = c->size(cp, ctx);
+    out.children.push_back(placeNode(*c, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, TopLeading), cs), cp, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
+    const NodePtr c = content(p, ctx);
+    const Proposal cp = childProposal(p, ctx);
+    return c->firstBaseline(c->size(cp, ctx), cp, ctx);
+  }
+  std::optional<qreal> lastBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
+    const NodePtr c = content(p, ctx);
+    const Proposal cp = childProposal(p, ctx);
+    return c->lastBaseline(c->size(cp, ctx), cp, ctx);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    return content(p, ctx)->size(childProposal(p, ctx), ctx);
+  }
+  virtual View build(const Proposal& p, LayoutContext& ctx) const = 0;
+  // The part of the proposal the content depends on (memo key).
+  virtual Proposal buildKey(const Proposal& p, LayoutContext& ctx) const { return {}; }
+  virtual Proposal childProposal(const Proposal& p, LayoutContext& ctx) const { return p; }
+
+  NodePtr content(const Proposal& p, LayoutContext& ctx) const {
+    const Proposal k = buildKey(p, ctx);
+    auto bits = [](std::optional<qreal> v) -> quint64 { if (!v) return 0; quint64 b; std::memcpy(&b, &*v, sizeof b); return b ^ 0x9e37; };
+    const SizeKey key{this, ctx.env.identity(), bits(k.width), bits(k.height), 0};
+    auto it = ctx.builds.constFind(key);
+    if (it != ctx.builds.constEnd()) return it.value().node();
+    View v = build(p, ctx);
+    ctx.builds.insert(key, v);
+    return v.node();
+  }
+};
+
+class WidthReaderNode final : public BuilderNode {
+ public:
+  explicit WidthReaderNode(std::function<View(qreal)> f) : f_(std::move(f)) {}
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    const qreal w = width(p);
+    return {w, content(p, ctx)->size(childProposal(p, ctx), ctx).height()};
+  }
+  View build(const Proposal& p, LayoutContext&) const override { return f_ ? f_(width(p)) : View(); }
+  Proposal buildKey(const Proposal& p, LayoutContext&) const override { return {width(p), std::nullopt}; }
+  Proposal childProposal(const Proposal& p, LayoutContext&) const override { return {width(p), p.height}; }
+
+ private:
+  static qreal width(const Proposal& p) {
+    if (!p.width || std::isinf(*p.width)) return 0;
+    return *p.width;
+  }
+  std::function<View(qreal)> f_;
+};
+
+class EnvironmentReaderNode final : public BuilderNode {
+ public:
+  explicit EnvironmentReaderNode(std::function<View(const Environment&)> f) : f_(std::move(f)) {}
+
+ protected:
+  View build(const Proposal&, LayoutContext& ctx) const override { return f_ ? f_(ctx.env) : View(); }
+
+ private:
+  std::function<View(const Environment&)> f_;
+};
+
+class AnimatedNode final : public BuilderNode {
+ public:
+  AnimatedNode(QString key, qreal target, Spring s, std::function<View(qreal)> f)
+      : key_(std::move(key)), target_(target), spring_(s), f_(std::move(f)) {}
+
+ protected:
+  View build(const Proposal&, LayoutContext& ctx) const override {
+    const qreal v = ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_;
+    return f_ ? f_(v) : View();
+  }
+
+ private:
+  QString key_;
+  qreal target_;
+  Spring spring_;
+  std::function<View(qreal)> f_;
+};
+
+}  // namespace
+
+View WidthReader(std::function<View(qreal)> build) { return makeView(std::make_shared<WidthReaderNode>(std::move(build))); }
+View EnvironmentReader(std::function<View(const Environment&)> build) {
+  return makeView(std::make_shared<EnvironmentReaderNode>(std::move(build)));
+}
+View Animated(const QString& key, qreal target, Spring spring, std::function<View(qreal)> build) {
+  return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, std::move(build)));
+}
+
+}  // namespace tovlin::ui

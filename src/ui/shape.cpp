@@ -1,0 +1,191 @@
+#include "ui/shape.h"
+
+#include "ui/node.h"
+
+#include <array>
+#include <cmath>
+
+namespace tovlin::ui {
+
+namespace {
+
+// How far a continuous corner reaches along each edge, per point of radius, and
+// the superellipse exponent that makes its 45° point sit where a circular corner's would.
+constexpr qreal kReach = 1.528665;
+constexpr int kSteps = 24;
+
+const std::array<QPointF, kSteps + 1>& unitCorner() {
+  static const std::array<QPointF, kSteps + 1> table = [] {
+    std::array<QPointF, kSteps + 1> t{};
+    const qreal e = 2.0 / 3.257;
+    for (int i = 0; i <= kSteps; ++i) {
+      const qreal th = (M_PI / 2) * i / kSteps;
+      t[i] = {std::pow(std::cos(th), e), std::pow(std::sin(th), e)};
+    }
+    return t;
+  }();
+  return table;
+}
+
+qreal clampRadius(qreal r, const QRectF& rect) {
+  if (!(r > 0)) return 0;
+  return std::min(r, std::min(rect.width(), rect.height()) / 2);
+}
+
+QPainterPath circularRoundedRect(const QRectF& r, const CornerRadii& c) {
+  const qreal tl = clampRadius(c.topLeading, r), tr = clampRadius(c.topTrailing, r);
+  const qreal br = clampRadius(c.bottomTrailing, r), bl = clampRadius(c.bottomLeading, r);
+  QPainterPath p;
+  p.moveTo(r.left() + tl, r.top());
+  p.lineTo(r.right() - tr, r.top());
+  if (tr > 0) p.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+  p.lineTo(r.right(), r.bottom() - br);
+  if (br > 0) p.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+  p.lineTo(r.left() + bl, r.bottom());
+  if (bl > 0) p.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+  p.lineTo(r.left(), r.top() + tl);
+  if (tl > 0) p.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+  p.closeSubpath();
+  return p;
+}
+
+}  // namespace
+
+QPainterPath continuousRoundedRect(const QRectF& r, const CornerRadii& c) {
+  const qreal half = std::min(r.width(), r.height()) / 2;
+  auto reach = [&](qreal radius) { return radius > 0 ? std::min(radius * kReach, half) : 0.0; };
+  const qreal tl = reach(c.topLeading), tr = reach(c.topTrailing);
+  const qreal br = reach(c.bottomTrailing), bl = reach(c.bottomLeading);
+  const auto& u = unitCorner();
+  QPainterPath p;
+  p.moveTo(r.left() + tl, r.top());
+  p.lineTo(r.right() - tr, r.top());
+  for (int i = kSteps; i >= 0 && tr > 0; --i)
+    p.lineTo(r.right() - tr + tr * u[i].x(), r.top() + tr - tr * u[i].y());
+  p.lineTo(r.right(), r.bottom() - br);
+  for (int i = 0; i <= kSteps && br > 0; ++i)
+    p.lineTo(r.right() - br + br * u[i].x(), r.bottom() - br + br * u[i].y());
+  p.lineTo(r.left() + bl, r.bottom());
+  for (int i = kSteps; i >= 0 && bl > 0; --i)
+    p.lineTo(r.left() + bl - bl * u[i].x(), r.bottom() - bl + bl * u[i].y());
+  p.lineTo(r.left(), r.top() + tl);
+  for (int i = 0; i <= kSteps && tl > 0; ++i)
+    p.lineTo(r.left() + tl - tl * u[i].x(), r.top() + tl - tl * u[i].y());
+  p.closeSubpath();
+  return p;
+}
+
+QPainterPath Shape::path(const QRectF& r) const {
+  QPainterPath p;
+  switch (kind_) {
+    case Kind::Rectangle: p.addRect(r); return p;
+    case Kind::Ellipse: p.addEllipse(r); return p;
+    case Kind::Circle: {
+      const qreal d = std::min(r.width(), r.height());
+      p.addEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+      return p;
+    }
+    case Kind::Capsule: {
+      const qreal rad = std::min(r.width(), r.height()) / 2;
+      p.addRoundedRect(r, rad, rad);
+      return p;
+    }
+    case Kind::RoundedRectangle:
+      if (style_ == CornerStyle::Continuous) return continuousRoundedRect(r, radii_);
+      return circularRoundedRect(r, radii_);
+  }
+  return p;
+}
+
+Shape Rectangle() { return Shape(); }
+Shape RoundedRectangle(qreal radius, CornerStyle style) {
+  Shape s;
+  s.kind_ = Shape::Kind::RoundedRectangle;
+  s.style_ = style;
+  const qreal r = sane(radius);
+  s.radii_ = {r, r, r, r};
+  return s;
+}
+Shape UnevenRoundedRectangle(CornerRadii radii, CornerStyle style) {
+  Shape s;
+  s.kind_ = Shape::Kind::RoundedRectangle;
+  s.style_ = style;
+  s.radii_ = {sane(radii.topLeading), sane(radii.bottomLeading), sane(radii.bottomTrailing),
+              sane(radii.topTrailing)};
+  return s;
+}
+Shape Capsule(CornerStyle style) { Shape s; s.kind_ = Shape::Kind::Capsule; s.style_ = style; return s; }
+Shape Circle() { Shape s; s.kind_ = Shape::Kind::Circle; return s; }
+Shape Ellipse() { Shape s; s.kind_ = Shape::Kind::Ellipse; return s; }
+
+namespace {
+
+class ShapeNode final : public detail::Node {
+ public:
+  enum class Mode { Fill, Stroke, StrokeBorder };
+  ShapeNode(Shape s, Paint p, Mode m, qreal w) : shape_(s), paint_(std::move(p)), mode_(m), width_(sane(w)) {}
+  NodeKind kind() const override { return NodeKind::Shape; }
+
+  void paint(const LayoutNode& n, detail::PaintContext& pc) const override {
+    QPainter& p = *pc.painter;
+    const Paint paint = paint_.isNone() ? foreground(n.env) : paint_.resolved(n.env.colorScheme());
+    QRectF r = n.frame;
+    if (mode_ == Mode::Fill) {
+      if (shape_.kind() == Shape::Kind::Rectangle) r = snapToPixels(p, r);
+      detail::fillPath(p, shape_.path(r), n.frame, paint, n.env);
+      return;
+    }
+    if (mode_ == Mode::StrokeBorder) r = r.adjusted(width_ / 2, width_ / 2, -width_ / 2, -width_ / 2);
+    QPen pen(detail::brushFor(paint, n.frame, n.env), width_);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape_.path(r));
+    p.restore();
+  }
+
+ protected:
+  QSizeF measure(const Proposal& pr, detail::LayoutContext&) const override {
+    return pr.orSize({10, 10});
+  }
+
+ private:
+  // Edges on device pixels, so a rectangle one pixel high is one crisp pixel.
+  static QRectF snapToPixels(QPainter& p, const QRectF& r) {
+    const QTransform t = p.deviceTransform();
+    if (t.isRotating() || t.type() > QTransform::TxScale) return r;
+    const qreal sx = t.m11(), sy = t.m22();
+    if (sx <= 0 || sy <= 0) return r;
+    QRectF d = t.mapRect(r);
+    const qreal h = d.height(), w = d.width();
+    qreal top = std::round(d.top()), left = std::round(d.left());
+    qreal bottom = std::round(d.bottom()), right = std::round(d.right());
+    if (h > 0 && bottom - top < 1) bottom = top + 1;
+    if (w > 0 && right - left < 1) right = left + 1;
+    return t.inverted().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+  }
+
+  Shape shape_;
+  Paint paint_;
+  Mode mode_;
+  qreal width_;
+};
+
+}  // namespace
+
+View Shape::fill(const Paint& p) const {
+  return detail::makeView(std::make_shared<ShapeNode>(*this, p, ShapeNode::Mode::Fill, 0));
+}
+View Shape::stroke(const Paint& p, qreal w) const {
+  return detail::makeView(std::make_shared<ShapeNode>(*this, p, ShapeNode::Mode::Stroke, w));
+}
+View Shape::strokeBorder(const Paint& p, qreal w) const {
+  return detail::makeView(std::make_shared<ShapeNode>(*this, p, ShapeNode::Mode::StrokeBorder, w));
+}
+
+View::View(const Shape& s) : View(s.fill(Paint())) {}
+
+View Color(const Paint& p) { return Rectangle().fill(p); }
+
+}  // namespace tovlin::ui

@@ -1,0 +1,34 @@
+#pragma once
+// Text. Within its proposed width a text wraps (up to the line limit and the
+// lines the proposed height holds), then shrinks down to the minimum scale factor
+// (tightening letters first when allowed), then truncates with an ellipsis.
+// Texts concatenate with +, each part keeping its own font and colour.
+
+#include "ui/view.h"
+
+namespace tovlin::ui {
+
+struct TextRun {
+  QString text;
+  std::optional<Font> font;    // unset: the environment's font
+  std::optional<Paint> color;  // unset: the environment's foreground
+  bool operator==(const TextRun&) const = default;
+};
+
+class Text : public View {
+ public:
+  explicit Text(const QString& s);
+  explicit Text(std::vector<TextRun> runs);
+
+  // Unlike the View modifiers of the same names, these apply to this text's own
+  // runs (those without a font or colour yet), so they survive concatenation.
+  Text font(const Font& f) const;
+  Text foregroundColor(const Paint& p) const;
+
+  const std::vector<TextRun>& runs() const;
+  QString string() const;
+
+  friend Text operator+(const Text& a, const Text& b);
+};
+
+}  // namespace tovlin::ui

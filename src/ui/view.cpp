@@ -1,0 +1,534 @@
+#include "ui/view.h"
+
+#include "ui/animation_store.h"
+#include "ui/input_node.h"
+#include "ui/node.h"
+
+#include <QImage>
+
+namespace tovlin::ui {
+
+using namespace detail;
+
+namespace {
+
+std::optional<qreal> minus(std::optional<qreal> v, qreal d) {
+  if (!v) return v;
+  return std::max<qreal>(0, *v - d);
+}
+
+class PaddingNode final : public ModifierNode {
+ public:
+  PaddingNode(NodePtr c, Edges e) : ModifierNode(std::move(c)), e_(e) {}
+  NodeKind kind() const override { return NodeKind::Padding; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + QPointF(e_.leading, e_.top), cs), cp, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return shifted(content_->firstBaseline(content_->size(childProposal(p), ctx), childProposal(p), ctx));
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return shifted(content_->lastBaseline(content_->size(childProposal(p), ctx), childProposal(p), ctx));
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    const QSizeF cs = content_->size(childProposal(p), ctx);
+    return {std::max<qreal>(0, cs.width() + e_.width()), std::max<qreal>(0, cs.height() + e_.height())};
+  }
+
+ private:
+  Proposal childProposal(const Proposal& p) const { return {minus(p.width, e_.width()), minus(p.height, e_.height())}; }
+  std::optional<qreal> shifted(std::optional<qreal> b) const {
+    if (b) return *b + e_.top;
+    return b;
+  }
+  Edges e_;
+};
+
+class FixedFrameNode final : public ModifierNode {
+ public:
+  FixedFrameNode(NodePtr c, std::optional<qreal> w, std::optional<qreal> h, Alignment a)
+      : ModifierNode(std::move(c)), w_(sane(w)), h_(sane(h)), a_(a) {}
+  NodeKind kind() const override { return NodeKind::Frame; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, a_), cs), cp, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return baseline(s, p, ctx, true);
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return baseline(s, p, ctx, false);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    const QSizeF cs = content_->size(childProposal(p), ctx);
+    return {w_.value_or(cs.width()), h_.value_or(cs.height())};
+  }
+
+ private:
+  Proposal childProposal(const Proposal& p) const { return {w_ ? w_ : p.width, h_ ? h_ : p.height}; }
+  std::optional<qreal> baseline(QSizeF s, const Proposal& p, LayoutContext& ctx, bool first) const {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    auto b = first ? content_->firstBaseline(cs, cp, ctx) : content_->lastBaseline(cs, cp, ctx);
+    if (b) return *b + alignedOffset(s, cs, a_).y();
+    return b;
+  }
+  std::optional<qreal> w_, h_;
+  Alignment a_;
+};
+
+class FlexFrameNode final : public ModifierNode {
+ public:
+  FlexFrameNode(NodePtr c, FlexFrame f) : ModifierNode(std::move(c)), f_(f) {
+    f_.minWidth = sane(f_.minWidth); f_.idealWidth = sane(f_.idealWidth); f_.maxWidth = sane(f_.maxWidth);
+    f_.minHeight = sane(f_.minHeight); f_.idealHeight = sane(f_.idealHeight); f_.maxHeight = sane(f_.maxHeight);
+    if (f_.minWidth && f_.maxWidth && *f_.maxWidth < *f_.minWidth) f_.maxWidth = f_.minWidth;
+    if (f_.minHeight && f_.maxHeight && *f_.maxHeight < *f_.minHeight) f_.maxHeight = f_.minHeight;
+  }
+  NodeKind kind() const override { return NodeKind::Frame; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, f_.alignment), cs), cp, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return baseline(s, p, ctx, true);
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return baseline(s, p, ctx, false);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    const QSizeF cs = content_->size(childProposal(p), ctx);
+    return {resolve(cs.width(), p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
+            resolve(cs.height(), p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
+  }
+
+ private:
+  static std::optional<qreal> offer(std::optional<qreal> p, std::optional<qreal> mn, std::optional<qreal> ideal,
+                                    std::optional<qreal> mx) {
+    std::optional<qreal> v = p ? p : ideal;
+    if (!v) return v;
+    qreal x = *v;
+    if (mx) x = std::min(x, *mx);
+    if (mn) x = std::max(x, *mn);
+    return x;
+  }
+  static qreal resolve(qreal child, std::optional<qreal> p, std::optional<qreal> mn, std::optional<qreal> ideal,
+                       std::optional<qreal> mx) {
+    if (!mn && !mx) return (!p && ideal) ? *ideal : child;
+    const qreal ref = p ? *p : (ideal ? *ideal : child);
+    qreal w = child;
+    if (mn) w = std::max(*mn, std::min(w, ref));
+    if (mx) w = std::min(*mx, std::max(w, ref));
+    return w;
+  }
+  Proposal childProposal(const Proposal& p) const {
+    return {offer(p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
+            offer(p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
+  }
+  std::optional<qreal> baseline(QSizeF s, const Proposal& p, LayoutContext& ctx, bool first) const {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    auto b = first ? content_->firstBaseline(cs, cp, ctx) : content_->lastBaseline(cs, cp, ctx);
+    if (b) return *b + alignedOffset(s, cs, f_.alignment).y();
+    return b;
+  }
+  FlexFrame f_;
+};
+
+class FixedSizeNode final : public ModifierNode {
+ public:
+  FixedSizeNode(NodePtr c, bool h, bool v) : ModifierNode(std::move(c)), h_(h), v_(v) {}
+  NodeKind kind() const override { return NodeKind::FixedSize; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, Center), cs), cp, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return content_->firstBaseline(s, childProposal(p), ctx);
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return content_->lastBaseline(s, childProposal(p), ctx);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override { return content_->size(childProposal(p), ctx); }
+
+ private:
+  Proposal childProposal(const Proposal& p) const {
+    return {h_ ? std::nullopt : p.width, v_ ? std::nullopt : p.height};
+  }
+  bool h_, v_;
+};
+
+class PriorityNode final : public ModifierNode {
+ public:
+  PriorityNode(NodePtr c, double p) : ModifierNode(std::move(c)), p_(std::isnan(p) ? 0 : p) {}
+  NodeKind kind() const override { return NodeKind::Priority; }
+  double priority() const override { return p_; }
+
+ private:
+  double p_;
+};
+
+// Children are [content, decoration]; paint order puts a background first.
+class BackgroundNode final : public ModifierNode {
+ public:
+  BackgroundNode(NodePtr c, NodePtr deco, Alignment a, bool overlay)
+      : ModifierNode(std::move(c)), deco_(std::move(deco)), a_(a), overlay_(overlay) {}
+  NodeKind kind() const override { return overlay_ ? NodeKind::Overlay : NodeKind::Background; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+    ScopedContext scope(ctx);
+    ctx.stackAxis.reset();
+    const Proposal dp(out.frame.size());
+    const QSizeF ds = deco_->size(dp, ctx);
+    out.children.push_back(placeNode(*deco_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), ds, a_), ds), dp, ctx));
+  }
+  void paint(const LayoutNode& n, PaintContext& pc) const override {
+    if (n.children.size() < 2) return paintChildren(n, pc);
+    if (overlay_) {
+      paintNode(n.children[0], pc);
+      paintNode(n.children[1], pc);
+    } else {
+      paintNode(n.children[1], pc);
+      paintNode(n.children[0], pc);
+    }
+    for (size_t i = 2; i < n.children.size(); ++i) paintNode(n.children[i], pc);
+  }
+
+ private:
+  NodePtr deco_;
+  Alignment a_;
+  bool overlay_;
+};
+
+QRectF subtreeBounds(const LayoutNode& n) {
+  QRectF r = n.frame;
+  for (const LayoutNode& c : n.children) r = r.united(subtreeBounds(c));
+  return r;
+}
+
+int drawingLeaves(const LayoutNode& n, int stopAt) {
+  if (n.children.empty()) return n.kind == NodeKind::Empty || n.kind == NodeKind::Spacer ? 0 : 1;
+  int count = 0;
+  for (const LayoutNode& c : n.children) {
+    count += drawingLeaves(c, stopAt - count);
+    if (count >= stopAt) break;
+  }
+  return count;
+}
+
+class ClipNode final : public ModifierNode {
+ public:
+  ClipNode(NodePtr c, Shape s) : ModifierNode(std::move(c)), shape_(s) {}
+  NodeKind kind() const override { return NodeKind::Clip; }
+  std::optional<QPainterPath> outline(const LayoutNode& n) const override { return shape_.path(n.frame); }
+  void paint(const LayoutNode& n, PaintContext& pc) const override {
+    if (shape_.kind() == Shape::Kind::Rectangle) {
+      pc.painter->save();
+      pc.painter->setClipRect(n.frame, Qt::IntersectClip);
+      paintChildren(n, pc);
+      pc.painter->restore();
+      return;
+    }
+    // Clip paths are not antialiased, so curved clips go through a masked layer.
+    const QPainterPath path = shape_.path(n.frame);
+    paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
+               [&](QPainter& lp) {
+                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                 lp.setPen(Qt::NoPen);
+                 lp.fillPath(path, Qt::black);
+               });
+  }
+
+ private:
+  Shape shape_;
+};
+
+class MaskNode final : public ModifierNode {
+ public:
+  MaskNode(NodePtr c, Paint p) : ModifierNode(std::move(c)), paint_(std::move(p)) {}
+  NodeKind kind() const override { return NodeKind::Mask; }
+  void paint(const LayoutNode& n, PaintContext& pc) const override {
+    const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
+    paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
+               [&](QPainter& lp) {
+                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                 lp.fillRect(n.frame, brush);
+               });
+  }
+
+ private:
+  Paint paint_;
+};
+
+void paintWithOpacity(const LayoutNode& n, PaintContext& pc, qreal a) {
+  if (a <= 0.001) return;
+  if (a >= 0.999) return paintChildren(n, pc);
+  if (drawingLeaves(n, 2) < 2) {
+    pc.painter->save();
+    pc.painter->setOpacity(pc.painter->opacity() * a);
+    paintChildren(n, pc);
+    pc.painter->restore();
+    return;
+  }
+  // Overlapping children fade as one picture, not each on its own.
+  paintLayer(pc, subtreeBounds(n), a, [&](PaintContext& lc) { paintChildren(n, lc); });
+}
+
+class OpacityNode final : public ModifierNode {
+ public:
+  OpacityNode(NodePtr c, qreal a) : ModifierNode(std::move(c)), a_(std::isnan(a) ? 1 : qBound(0.0, a, 1.0)) {}
+  NodeKind kind() const override { return NodeKind::Opacity; }
+  void paint(const LayoutNode& n, PaintContext& pc) const override { paintWithOpacity(n, pc, a_); }
+
+ private:
+  qreal a_;
+};
+
+QTransform scaleAbout(QPointF anchor, qreal sx, qreal sy) {
+  return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * QTransform::fromScale(sx, sy) *
+         QTransform::fromTranslate(anchor.x(), anchor.y());
+}
+
+void paintTransformed(const LayoutNode& n, PaintContext& pc, const QTransform& t) {
+  if (t.isIdentity()) return paintChildren(n, pc);
+  pc.painter->save();
+  pc.painter->setTransform(t, true);
+  paintChildren(n, pc);
+  pc.painter->restore();
+}
+
+class ScaleNode final : public ModifierNode {
+ public:
+  ScaleNode(NodePtr c, qreal sx, qreal sy, UnitPoint a)
+      : ModifierNode(std::move(c)), sx_(std::isnan(sx) ? 1 : sx), sy_(std::isnan(sy) ? 1 : sy), a_(a) {}
+  NodeKind kind() const override { return NodeKind::Scale; }
+  QTransform transform(const LayoutNode& n) const override { return scaleAbout(a_.in(n.frame), sx_, sy_); }
+  void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
+
+ private:
+  qreal sx_, sy_;
+  UnitPoint a_;
+};
+
+class OffsetNode final : public ModifierNode {
+ public:
+  OffsetNode(NodePtr c, qreal x, qreal y) : ModifierNode(std::move(c)), x_(std::isnan(x) ? 0 : x), y_(std::isnan(y) ? 0 : y) {}
+  NodeKind kind() const override { return NodeKind::Offset; }
+  QTransform transform(const LayoutNode&) const override { return QTransform::fromTranslate(x_, y_); }
+  void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
+
+ private:
+  qreal x_, y_;
+};
+
+class HiddenNode final : public ModifierNode {
+ public:
+  explicit HiddenNode(NodePtr c) : ModifierNode(std::move(c)) {}
+  NodeKind kind() const override { return NodeKind::Hidden; }
+  bool isHidden() const override { return true; }
+  void paint(const LayoutNode&, PaintContext&) const override {}
+};
+
+class IdNode final : public ModifierNode {
+ public:
+  IdNode(NodePtr c, QString id) : ModifierNode(std::move(c)), id_(std::move(id)) {}
+  NodeKind kind() const override { return NodeKind::Id; }
+  const QString& id() const { return id_; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.idPath = ctx.idPath.isEmpty() ? id_ : ctx.idPath + QLatin1Char('/') + id_;
+    out.id = id_;
+    out.idPath = ctx.idPath;
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+    if (ctx.store)
+      for (LayoutNode& g : ctx.store->ghostsUnder(ctx.idPath, out.frame.topLeft())) out.children.push_back(std::move(g));
+  }
+
+ private:
+  QString id_;
+};
+
+class TransitionNode final : public ModifierNode {
+ public:
+  TransitionNode(NodePtr c, Transition t) : ModifierNode(std::move(c)), t_(t) {}
+  NodeKind kind() const override { return NodeKind::Transition; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+    if (!ctx.store) return;
+    QString key = ctx.idPath, parent = ctx.idPath;
+    if (content_->kind() == NodeKind::Id) {
+      const QString& inner = static_cast<const IdNode&>(*content_).id();
+      key = ctx.idPath.isEmpty() ? inner : ctx.idPath + QLatin1Char('/') + inner;
+    } else {
+      const int slash = parent.lastIndexOf(QLatin1Char('/'));
+      parent = slash < 0 ? QString() : parent.left(slash);
+    }
+    out.value = ctx.store->appearProgress(key, t_);
+    ctx.store->rememberTransitionNode(key, parent, QPointF(), out);
+  }
+  void paint(const LayoutNode& n, PaintContext& pc) const override {
+    const qreal p = qBound(0.0, n.value, 1.0);
+    if (p >= 0.999) return paintChildren(n, pc);
+    QTransform t;
+    if (t_.scales) {
+      const qreal s = t_.scaleFrom + (1 - t_.scaleFrom) * p;
+      t = scaleAbout(t_.anchor.in(n.frame), s, s);
+    }
+    pc.painter->save();
+    pc.painter->setTransform(t, true);
+    paintWithOpacity(n, pc, t_.fades ? p : 1);
+    pc.painter->restore();
+  }
+  QTransform transform(const LayoutNode& n) const override {
+    if (!t_.scales || n.value >= 0.999) return {};
+    const qreal s = t_.scaleFrom + (1 - t_.scaleFrom) * qBound(0.0, n.value, 1.0);
+    return scaleAbout(t_.anchor.in(n.frame), s, s);
+  }
+
+ private:
+  Transition t_;
+};
+
+class PopNode final : public ModifierNode {
+ public:
+  PopNode(NodePtr c, QString token, qreal from, Spring s)
+      : ModifierNode(std::move(c)), token_(std::move(token)), from_(from), spring_(s) {}
+  NodeKind kind() const override { return NodeKind::Pop; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+    if (ctx.store) out.value = ctx.store->pop(ctx.idPath + QStringLiteral("#pop"), token_, from_, spring_);
+  }
+  QTransform transform(const LayoutNode& n) const override {
+    return n.value == 1 ? QTransform() : scaleAbout(n.frame.center(), n.value, n.value);
+  }
+  void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
+
+ private:
+  QString token_;
+  qreal from_;
+  Spring spring_;
+};
+
+class EnvNode final : public ModifierNode {
+ public:
+  EnvNode(NodePtr c, std::function<Environment(const Environment&)> f) : ModifierNode(std::move(c)), f_(std::move(f)) {}
+  NodeKind kind() const override { return NodeKind::Environment; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.env = ctx.derive(this, f_);
+    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.env = ctx.derive(this, f_);
+    return content_->firstBaseline(s, p, ctx);
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.env = ctx.derive(this, f_);
+    return content_->lastBaseline(s, p, ctx);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.env = ctx.derive(this, f_);
+    return content_->size(p, ctx);
+  }
+
+ private:
+  std::function<Environment(const Environment&)> f_;
+};
+
+template <class N, class... A> View wrap(const NodePtr& n, A&&... a) {
+  return makeView(std::make_shared<N>(n, std::forward<A>(a)...));
+}
+
+}  // namespace
+
+View View::padding(qreal all) const { return padding(Edges::all(std::isnan(all) ? 0 : all)); }
+View View::padding(Edges e) const {
+  auto fix = [](qreal v) { return std::isnan(v) ? 0 : v; };
+  return wrap<PaddingNode>(node_, Edges{fix(e.top), fix(e.leading), fix(e.bottom), fix(e.trailing)});
+}
+View View::padding(Edge set, qreal v) const { return padding(edges(set, v)); }
+View View::frame(std::optional<qreal> w, std::optional<qreal> h, Alignment a) const {
+  return wrap<FixedFrameNode>(node_, w, h, a);
+}
+View View::frame(const FlexFrame& f) const { return wrap<FlexFrameNode>(node_, f); }
+View View::fixedSize(bool h, bool v) const { return wrap<FixedSizeNode>(node_, h, v); }
+View View::layoutPriority(double p) const { return wrap<PriorityNode>(node_, p); }
+View View::background(const View& v, Alignment a) const { return wrap<BackgroundNode>(node_, v.node(), a, false); }
+View View::background(const Paint& p) const { return background(Rectangle().fill(p)); }
+View View::overlay(const View& v, Alignment a) const { return wrap<BackgroundNode>(node_, v.node(), a, true); }
+View View::clipShape(const Shape& s) const { return wrap<ClipNode>(node_, s); }
+View View::clipped() const { return wrap<ClipNode>(node_, Rectangle()); }
+View View::mask(const Paint& p) const { return wrap<MaskNode>(node_, p); }
+View View::opacity(qreal a) const { return wrap<OpacityNode>(node_, a); }
+View View::scaleEffect(qreal s, UnitPoint anchor) const { return wrap<ScaleNode>(node_, s, s, anchor); }
+View View::scaleEffect(qreal sx, qreal sy, UnitPoint anchor) const { return wrap<ScaleNode>(node_, sx, sy, anchor); }
+View View::offset(qreal x, qreal y) const { return wrap<OffsetNode>(node_, x, y); }
+View View::hidden(bool h) const { return h ? wrap<HiddenNode>(node_) : *this; }
+View View::id(const QString& id) const { return wrap<IdNode>(node_, id); }
+View View::transition(const Transition& t) const { return wrap<TransitionNode>(node_, t); }
+View View::popOnChange(const QString& value, qreal from, Spring spring) const {
+  return wrap<PopNode>(node_, value, from, spring);
+}
+View View::environmentWith(std::function<Environment(const Environment&)> f) const {
+  return wrap<EnvNode>(node_, std::move(f));
+}
+View View::colorScheme(ColorScheme s) const { return environment<ColorSchemeKey>(s); }
+View View::font(const Font& f) const { return environment<FontKey>(f); }
+View View::foregroundColor(const Paint& p) const { return environment<ForegroundKey>(p); }
+View View::lineLimit(int lines) const { return environment<LineLimitKey>(std::max(0, lines)); }
+View View::minimumScaleFactor(qreal f) const {
+  return environment<MinimumScaleFactorKey>(std::isnan(f) ? 1.0 : qBound(0.01, f, 1.0));
+}
+View View::allowsTightening(bool on) const { return environment<AllowsTighteningKey>(on); }
+View View::multilineTextAlignment(TextAlignment a) const { return environment<MultilineTextAlignmentKey>(a); }
+View View::truncationMode(TruncationMode m) const { return environment<TruncationModeKey>(m); }
+
+View View::onTap(std::function<void()> action) const {
+  auto n = std::make_shared<InputNode>(node_, InputNode::Type::Tap);
+  n->tap = std::move(action);
+  return makeView(n);
+}
+View View::onSecondaryTap(std::function<void(QPointF)> action) const {
+  auto n = std::make_shared<InputNode>(node_, InputNode::Type::SecondaryTap);
+  n->secondaryTap = std::move(action);
+  return makeView(n);
+}
+View View::onHover(std::function<void(bool)> action) const {
+  auto n = std::make_shared<InputNode>(node_, InputNode::Type::Hover);
+  n->hover = std::move(action);
+  return makeView(n);
+}
+View View::contentShape(const Shape& s) const {
+  auto n = std::make_shared<InputNode>(node_, InputNode::Type::ContentShape);
+  n->shape = s;
+  return makeView(n);
+}
+View View::allowsHitTesting(bool on) const {
+  auto n = std::make_shared<InputNode>(node_, InputNode::Type::HitTesting);
+  n->hitTesting = on;
+  return makeView(n);
+}
+
+View Button(const View& label, std::function<void()> action) {
+  return label.contentShape(Rectangle()).onTap(std::move(action));
+}
+
+}  // namespace tovlin::ui
