@@ -1,0 +1,26 @@
+#pragma once
+// Who may call what: the edge functions want "Authorization: Bearer <key>",
+// the REST routes want that and "apikey: <key>" as well.
+
+#include "server/request.h"
+
+#include <QByteArray>
+
+namespace tovlin::server {
+
+class AccessCheck {
+ public:
+  explicit AccessCheck(QByteArray anonKey) : key_(std::move(anonKey)), bearer_("Bearer " + key_) {}
+
+  bool edgeFunction(const Request& r) const;
+  bool rest(const Request& r) const;
+
+  // Compares in time that does not depend on where the texts differ.
+  static bool sameSecret(QByteArrayView given, QByteArrayView expected);
+
+ private:
+  QByteArray key_;
+  QByteArray bearer_;
+};
+
+}  // namespace tovlin::server

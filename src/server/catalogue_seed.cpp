@@ -1,0 +1,152 @@
+#include "server/catalogue_seed.h"
+
+#include <iterator>
+
+namespace tovlin::server {
+
+namespace {
+
+CatalogueSeed makeSeed() {
+  CatalogueSeed s;
+  auto add = [&s](qint64 id, const char* name, const char* code, const char* colour, TeamKind kind) {
+    const bool women = kind == TeamKind::Women || kind == TeamKind::HundredWomen;
+    s.teams.append(SeedTeam{id, QString::fromUtf8(name), QString::fromLatin1(code),
+                            women ? QStringLiteral("women") : QStringLiteral("men"), QString::fromLatin1(colour), kind});
+  };
+  using K = TeamKind;
+  // Ids of the codes several teams share match the ids their built-in colours belong to.
+  add(10, "India", "IND", "#078BDC", K::National);
+  add(36, "Australia", "AUS", "#FCD116", K::National);
+  add(40, "South Africa", "SA", "#007A4D", K::National);
+  add(37, "New Zealand", "NZ", "#111111", K::National);
+  add(38, "England", "ENG", "#001B69", K::National);
+  add(39, "Pakistan", "PAK", "#006629", K::National);
+  add(41, "West Indies", "WI", "#7B0041", K::National);
+  add(42, "Sri Lanka", "SL", "#002366", K::National);
+  add(43, "Afghanistan", "AFG", "#004B87", K::National);
+  add(44, "Bangladesh", "BAN", "#006A4E", K::National);
+  add(45, "Ireland", "IRE", "#169B62", K::National);
+  add(46, "Netherlands", "NED", "#FF4F00", K::National);
+  add(47, "Zimbabwe", "ZIM", "#E43339", K::National);
+  add(48, "Namibia", "NAM", "#003580", K::National);
+  add(49, "United States", "USA", "#002868", K::National);
+  add(50, "United Arab Emirates", "UAE", "#00732F", K::National);
+  add(51, "Oman", "OMA", "#D21034", K::National);
+  add(52, "Nepal", "NEP", "#003893", K::National);
+  add(53, "Papua New Guinea", "PNG", "#FFD610", K::National);
+  add(54, "Canada", "CAN", "#222222", K::National);
+  add(143, "Kenya", "KEN", "#006633", K::National);
+
+  add(210, "India Women", "IND-W", "#078BDC", K::Women);
+  add(236, "Australia Women", "AUS-W", "#FCD116", K::Women);
+  add(237, "New Zealand Women", "NZ-W", "#111111", K::Women);
+  add(238, "England Women", "ENG-W", "#001B69", K::Women);
+  add(239, "Pakistan Women", "PAK-W", "#006629", K::Women);
+  add(240, "South Africa Women", "SA-W", "#007A4D", K::Women);
+  add(241, "West Indies Women", "WI-W", "#7B0041", K::Women);
+  add(242, "Sri Lanka Women", "SL-W", "#002366", K::Women);
+
+  add(310, "India Under-19s", "INDU19", "#078BDC", K::Under19);
+  add(336, "Australia Under-19s", "AUSU19", "#FCD116", K::Under19);
+  add(338, "England Under-19s", "ENG-U19", "#001B69", K::Under19);
+  add(339, "Pakistan Under-19s", "PAKU19", "#006629", K::Under19);
+  add(340, "South Africa Under-19s", "SAU19", "#007A4D", K::Under19);
+  add(344, "Bangladesh Under-19s", "BAN U19", "#006A4E", K::Under19);
+
+  add(2, "Bengaluru Royal Chargers", "RCB", "#EC1C24", K::Franchise);
+  add(3, "Delhi Comets", "DC", "#17489E", K::Franchise);
+  add(4, "Chennai Star Kings", "CSK", "#F9CD05", K::Franchise);
+  add(5, "Mumbai Indigo", "MI", "#004BA0", K::Franchise);
+  add(6, "Kolkata Kite Riders", "KKR", "#3A225D", K::Franchise);
+  add(7, "Rajasthan Rangers", "RR", "#EA1A85", K::Franchise);
+  add(8, "Punjab Bold Kings", "PBKS", "#D71921", K::Franchise);
+  add(9, "Hyderabad Sunrays", "SRH", "#FF822A", K::Franchise);
+  add(11, "Gujarat Thunder", "GT", "#1B2133", K::Franchise);
+  add(12, "Lucknow Star Giants", "LSG", "#0057E2", K::Franchise);
+
+  add(21, "Birmingham Pioneers", "BP", "#FF4600", K::Hundred);
+  add(22, "London Sparks", "LS", "#00006F", K::Hundred);
+  add(23, "Manchester Star Guards", "MSG", "#E61837", K::Hundred);
+  add(24, "Southern Lions", "SL", "#F45A08", K::Hundred);
+  add(25, "Midland Lightning", "MIL", "#004187", K::Hundred);
+  add(26, "Southern Blaze", "SB", "#1A245D", K::Hundred);
+  add(27, "Trent Rovers", "TR", "#FF3F00", K::Hundred);
+  add(28, "Welsh Flyers", "WF", "#FF0013", K::Hundred);
+  add(121, "Birmingham Pioneers Women", "BP-W", "#FF4600", K::HundredWomen);
+  add(122, "London Sparks Women", "LS-W", "#00006F", K::HundredWomen);
+  add(123, "Manchester Star Guards Women", "MSG-W", "#E61837", K::HundredWomen);
+  add(124, "Southern Lions Women", "SL-W", "#F45A08", K::HundredWomen);
+
+  auto league = [&s](qint64 id, qint64 parent, const char* section, const char* label, int position) {
+    s.leagues.append(SeedLeague{id, parent, QString::fromUtf8(section), QString::fromUtf8(label), position});
+  };
+  league(101, 0, "International", "Men's Internationals", 1);
+  league(111, 101, "", "Test Championship", 1);
+  league(112, 101, "", "One-Day Internationals", 2);
+  league(113, 101, "", "T20 Internationals", 3);
+  league(102, 0, "International", "Women's Internationals", 2);
+  league(121, 102, "", "Women's ODIs", 1);
+  league(122, 102, "", "Women's T20Is", 2);
+  league(103, 0, "International", "Under-19", 3);
+  league(131, 103, "", "Youth ODIs", 1);
+  league(201, 0, "Franchise leagues", "Premier T20 League", 1);
+  league(202, 0, "Franchise leagues", "The Hundred", 2);
+  league(221, 202, "", "The Hundred (Men)", 1);
+  league(222, 202, "", "The Hundred (Women)", 2);
+
+  s.profiles.append(SeedProfile{QStringLiteral("00000000-0000-4000-8000-000000000001"),
+                                QStringLiteral(R"({"international":[10,36],"franchise":[3,7]})")});
+  s.profiles.append(SeedProfile{QStringLiteral("00000000-0000-4000-8000-000000000002"),
+                                QStringLiteral(R"({"a":[10,11],"b":[11]})")});
+  s.profiles.append(SeedProfile{QStringLiteral("00000000-0000-4000-8000-000000000003"), QStringLiteral("{}")});
+  return s;
+}
+
+}  // namespace
+
+const CatalogueSeed& CatalogueSeed::builtIn() {
+  static const CatalogueSeed seed = makeSeed();
+  return seed;
+}
+
+const SeedTeam* CatalogueSeed::team(qint64 id) const {
+  for (const SeedTeam& t : teams)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+QList<SeedTeam> CatalogueSeed::teamsOfKind(TeamKind kind) const {
+  QList<SeedTeam> out;
+  for (const SeedTeam& t : teams)
+    if (t.kind == kind) out.append(t);
+  return out;
+}
+
+QString playerName(const SeedTeam& team, int index) {
+  static const char* const men[] = {"Arjun", "Rahul", "Tom", "Kane", "Babar", "Joe", "Dinesh", "Aiden", "Marcus", "Shai",
+                                    "Rashid", "Liton", "Paul", "Sean", "Devon", "Imran", "Kusal", "Mitch", "Ben", "Quentin",
+                                    "Harry", "Faf", "Ravi", "Glenn"};
+  static const char* const women[] = {"Smriti", "Meg", "Nat", "Sophie", "Laura", "Hayley", "Bismah", "Chamari", "Ellyse",
+                                      "Amelia", "Nida", "Deandra", "Alyssa", "Shafali", "Tammy", "Danni", "Beth", "Sune"};
+  static const char* const surnames[] = {"Sharma", "Patel", "Clarke", "Williams", "Khan", "Root", "Perera", "Markram",
+                                         "Stone", "Hope", "Ahmed", "Das", "Stirling", "Ervine", "Conway", "Malik",
+                                         "Mendis", "Marsh", "Foster", "Kock", "Brook", "Plessis", "Iyer", "Maxwell",
+                                         "Singh", "Wood", "Taylor", "Rao", "Bell", "Hart", "Young", "Reddy"};
+  const bool female = team.gender == QLatin1String("women");
+  const int nFirst = female ? int(std::size(women)) : int(std::size(men));
+  const char* first = female ? women[(team.id * 7 + index * 5) % nFirst] : men[(team.id * 7 + index * 5) % nFirst];
+  const char* last = surnames[(team.id * 11 + index * 3) % int(std::size(surnames))];
+  return QStringLiteral("%1 %2").arg(QLatin1String(first), QLatin1String(last));
+}
+
+qint64 playerId(qint64 teamId, int index) { return teamId * 100 + index + 1; }
+
+QString teamCrestPath(qint64 teamId) {
+  return QStringLiteral("/images/cricket/teams/%1/%1.png").arg(teamId);
+}
+
+QString playerAvatarPath(qint64 playerId) {
+  return QStringLiteral("/images/cricket/players/%1/%1.png").arg(playerId);
+}
+
+}  // namespace tovlin::server

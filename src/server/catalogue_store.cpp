@@ -1,0 +1,272 @@
+#include "server/catalogue_store.h"
+
+#include "server/catalogue_seed.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tovlin::server {
+
+namespace {
+
+json::Error sqlError(const QString& what, const QSqlError& e) {
+  return json::Error{QStringLiteral("%1: %2").arg(what, e.text())};
+}
+
+QString stringOrEmpty(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+TeamRow teamFrom(const QSqlQuery& q) {
+  return TeamRow{q.value(0).toLongLong(), q.value(1).toString(), stringOrEmpty(q.value(2)),
+                 stringOrEmpty(q.value(3)), stringOrEmpty(q.value(4))};
+}
+
+LeagueRow leagueFrom(const QSqlQuery& q) {
+  return LeagueRow{q.value(0).toLongLong(), q.value(1).isNull() ? 0 : q.value(1).toLongLong(),
+                   stringOrEmpty(q.value(2)), q.value(3).toString(), stringOrEmpty(q.value(4))};
+}
+
+const char* const kTeamColumns = "SELECT id, name, code, gender, logo_path FROM teams ";
+const char* const kLeagueColumns = "SELECT id, parent_id, section, label, logo_path FROM leagues ";
+
+}  // namespace
+
+QString likeSubstringPattern(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size() + 2);
+  for (QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped.append(QLatin1Char('\\'));
+    escaped.append(c);
+  }
+  return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+CatalogueStore::CatalogueStore(QString connection, DatabaseUrl url)
+    : connection_(std::move(connection)), url_(std::move(url)) {}
+
+CatalogueStore::~CatalogueStore() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.isValid()) db.close();
+  }
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+json::Result<std::unique_ptr<CatalogueStore>> CatalogueStore::open(const DatabaseUrl& url) {
+  if (!QSqlDatabase::isDriverAvailable(url.driver))
+    return json::Error{QStringLiteral("the Qt SQL driver %1 is not installed").arg(url.driver)};
+  if (url.driver == QLatin1String("QSQLITE") && url.databaseName != QLatin1String(":memory:")) {
+    const QString dir = QFileInfo(url.databaseName).absolutePath();
+    if (!QDir().mkpath(dir)) return json::Error{QStringLiteral("cannot create the directory %1").arg(dir)};
+  }
+  // One connection per store, so several servers can live in one process.
+  std::unique_ptr<CatalogueStore> store(new CatalogueStore(QString(), url));
+  store->connection_ = QStringLiteral("tovlin-server-%1").arg(quintptr(store.get()), 0, 16);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(url.driver, store->connection_);
+    db.setDatabaseName(url.databaseName);
+    if (!url.host.isEmpty()) db.setHostName(url.host);
+    if (url.port > 0) db.setPort(url.port);
+    if (!url.user.isEmpty()) db.setUserName(url.user);
+    if (!url.password.isEmpty()) db.setPassword(url.password);
+    if (!db.open()) return sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
+  }
+  if (auto r = store->createSchema(); !r.ok()) return r.error();
+  if (auto r = store->seedIfEmpty(); !r.ok()) return r.error();
+  return store;
+}
+
+json::Result<bool> CatalogueStore::createSchema() {
+  QSqlDatabase db = QSqlDatabase::database(connection_);
+  const char* const statements[] = {
+      "CREATE TABLE IF NOT EXISTS sections (title TEXT PRIMARY KEY, position INTEGER NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS leagues (id BIGINT PRIMARY KEY, parent_id BIGINT, section TEXT, "
+      "label TEXT NOT NULL, logo_path TEXT, position INTEGER NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS teams (id BIGINT PRIMARY KEY, name TEXT NOT NULL, code TEXT, gender TEXT, "
+      "logo_path TEXT)",
+      "CREATE TABLE IF NOT EXISTS user_profiles (id TEXT PRIMARY KEY, favourite_teams_by_league TEXT NOT NULL)",
+  };
+  for (const char* sql : statements) {
+    QSqlQuery q(db);
+    if (!q.exec(QString::fromLatin1(sql))) return sqlError(QStringLiteral("cannot create the schema"), q.lastError());
+  }
+  return true;
+}
+
+json::Result<bool> CatalogueStore::seedIfEmpty() {
+  QSqlDatabase db = QSqlDatabase::database(connection_);
+  {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM teams")) || !q.next())
+      return sqlError(QStringLiteral("cannot read the catalogue"), q.lastError());
+    if (q.value(0).toLongLong() > 0) return true;
+  }
+  const CatalogueSeed& seed = CatalogueSeed::builtIn();
+  if (!db.transaction()) return sqlError(QStringLiteral("cannot seed the catalogue"), db.lastError());
+  auto fail = [&db](const QSqlQuery& q) {
+    const QSqlError e = q.lastError();
+    db.rollback();
+    return sqlError(QStringLiteral("cannot seed the catalogue"), e);
+  };
+  QSqlQuery q(db);
+  QStringList sectionTitles;
+  for (const SeedLeague& l : seed.leagues)
+    if (l.parentId == 0 && !sectionTitles.contains(l.section)) sectionTitles.append(l.section);
+  q.prepare(QStringLiteral("INSERT INTO sections (title, position) VALUES (?, ?)"));
+  for (qsizetype i = 0; i < sectionTitles.size(); ++i) {
+    q.addBindValue(sectionTitles[i]);
+    q.addBindValue(int(i + 1));
+    if (!q.exec()) return fail(q);
+  }
+  q.prepare(QStringLiteral("INSERT INTO leagues (id, parent_id, section, label, logo_path, position) VALUES (?, ?, ?, ?, ?, ?)"));
+  for (const SeedLeague& l : seed.leagues) {
+    q.addBindValue(l.id);
+    q.addBindValue(l.parentId == 0 ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(l.parentId));
+    q.addBindValue(l.parentId == 0 ? QVariant(l.section) : QVariant(QMetaType::fromType<QString>()));
+    q.addBindValue(l.label);
+    q.addBindValue(QVariant(QMetaType::fromType<QString>()));
+    q.addBindValue(l.position);
+    if (!q.exec()) return fail(q);
+  }
+  q.prepare(QStringLiteral("INSERT INTO teams (id, name, code, gender, logo_path) VALUES (?, ?, ?, ?, ?)"));
+  for (const SeedTeam& t : seed.teams) {
+    q.addBindValue(t.id);
+    q.addBindValue(t.name);
+    q.addBindValue(t.code);
+    q.addBindValue(t.gender);
+    q.addBindValue(teamCrestPath(t.id));
+    if (!q.exec()) return fail(q);
+  }
+  q.prepare(QStringLiteral("INSERT INTO user_profiles (id, favourite_teams_by_league) VALUES (?, ?)"));
+  for (const SeedProfile& p : seed.profiles) {
+    q.addBindValue(p.id);
+    q.addBindValue(p.favouritesJson);
+    if (!q.exec()) return fail(q);
+  }
+  if (!db.commit()) return sqlError(QStringLiteral("cannot seed the catalogue"), db.lastError());
+  return true;
+}
+
+json::Result<QList<SectionRow>> CatalogueStore::sections() const {
+  QSqlDatabase db = QSqlDatabase::database(connection_);
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT title FROM sections ORDER BY position, title")))
+    return sqlError(QStringLiteral("cannot read the sections"), q.lastError());
+  QList<SectionRow> out;
+  while (q.next()) out.append(SectionRow{q.value(0).toString(), {}});
+  QSqlQuery l(db);
+  l.prepare(QString::fromLatin1(kLeagueColumns) +
+            QStringLiteral("WHERE parent_id IS NULL AND section = ? ORDER BY position, id"));
+  for (SectionRow& s : out) {
+    l.addBindValue(s.title);
+    if (!l.exec()) return sqlError(QStringLiteral("cannot read the leagues"), l.lastError());
+    while (l.next()) s.leagues.append(leagueFrom(l));
+  }
+  return out;
+}
+
+json::Result<QList<LeagueRow>> CatalogueStore::childrenOf(qint64 leagueId) const {
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  q.prepare(QString::fromLatin1(kLeagueColumns) + QStringLiteral("WHERE parent_id = ? ORDER BY position, id"));
+  q.addBindValue(leagueId);
+  if (!q.exec()) return sqlError(QStringLiteral("cannot read the leagues"), q.lastError());
+  QList<LeagueRow> out;
+  while (q.next()) out.append(leagueFrom(q));
+  return out;
+}
+
+json::Result<QList<LeagueRow>> CatalogueStore::allLeagues() const {
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  if (!q.exec(QString::fromLatin1(kLeagueColumns) + QStringLiteral("ORDER BY position, id")))
+    return sqlError(QStringLiteral("cannot read the leagues"), q.lastError());
+  QList<LeagueRow> out;
+  while (q.next()) out.append(leagueFrom(q));
+  return out;
+}
+
+json::Result<QList<TeamRow>> CatalogueStore::allTeams() const {
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  if (!q.exec(QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id")))
+    return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
+  QList<TeamRow> out;
+  while (q.next()) out.append(teamFrom(q));
+  return out;
+}
+
+json::Result<QList<TeamRow>> CatalogueStore::teamsWithIds(const QList<qint64>& ids) const {
+  if (ids.isEmpty()) return QList<TeamRow>{};
+  if (ids.size() > kMaxIds) return json::Error{QStringLiteral("at most %1 ids").arg(kMaxIds)};
+  QStringList marks;
+  marks.reserve(ids.size());
+  for (qsizetype i = 0; i < ids.size(); ++i) marks.append(QStringLiteral("?"));
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  q.prepare(QString::fromLatin1(kTeamColumns) + QStringLiteral("WHERE id IN (") + marks.join(QLatin1Char(',')) +
+            QStringLiteral(") ORDER BY id"));
+  for (qint64 id : ids) q.addBindValue(id);
+  if (!q.exec()) return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
+  QList<TeamRow> out;
+  while (q.next()) out.append(teamFrom(q));
+  return out;
+}
+
+json::Result<QList<TeamRow>> CatalogueStore::teamsMatching(const QString& text) const {
+  const QString pattern = likeSubstringPattern(text.toLower());
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  q.prepare(QString::fromLatin1(kTeamColumns) +
+            QStringLiteral("WHERE LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(COALESCE(code, '')) LIKE ? ESCAPE '\\' "
+                           "ORDER BY name, id LIMIT %1")
+                .arg(kSearchLimit));
+  q.addBindValue(pattern);
+  q.addBindValue(pattern);
+  if (!q.exec()) return sqlError(QStringLiteral("cannot search the teams"), q.lastError());
+  QList<TeamRow> out;
+  while (q.next()) out.append(teamFrom(q));
+  return out;
+}
+
+json::Result<QList<TeamRow>> CatalogueStore::firstTeams() const {
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  if (!q.exec(QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id LIMIT %1").arg(kSearchLimit)))
+    return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
+  QList<TeamRow> out;
+  while (q.next()) out.append(teamFrom(q));
+  return out;
+}
+
+json::Result<std::optional<QJsonObject>> CatalogueStore::favouritesOf(const QString& userId) const {
+  QSqlQuery q(QSqlDatabase::database(connection_));
+  q.prepare(QStringLiteral("SELECT favourite_teams_by_league FROM user_profiles WHERE id = ?"));
+  q.addBindValue(userId);
+  if (!q.exec()) return sqlError(QStringLiteral("cannot read the user profile"), q.lastError());
+  if (!q.next()) return std::optional<QJsonObject>{};
+  json::Result<QJsonObject> o = json::parseObject(q.value(0).toString().toUtf8());
+  if (!o.ok()) return json::Error{QStringLiteral("stored favourites are not an object: ") + o.error().message};
+  return std::optional<QJsonObject>(*o);
+}
+
+json::Result<bool> CatalogueStore::putProfile(const QString& userId, const QJsonObject& favourites) {
+  QSqlDatabase db = QSqlDatabase::database(connection_);
+  if (!db.transaction()) return sqlError(QStringLiteral("cannot store the user profile"), db.lastError());
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("DELETE FROM user_profiles WHERE id = ?"));
+  q.addBindValue(userId);
+  bool ok = q.exec();
+  if (ok) {
+    q.prepare(QStringLiteral("INSERT INTO user_profiles (id, favourite_teams_by_league) VALUES (?, ?)"));
+    q.addBindValue(userId);
+    q.addBindValue(QString::fromUtf8(json::compact(favourites)));
+    ok = q.exec();
+  }
+  if (!ok) {
+    const QSqlError e = q.lastError();
+    db.rollback();
+    return sqlError(QStringLiteral("cannot store the user profile"), e);
+  }
+  if (!db.commit()) return sqlError(QStringLiteral("cannot store the user profile"), db.lastError());
+  return true;
+}
+
+}  // namespace tovlin::server

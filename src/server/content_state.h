@@ -1,0 +1,32 @@
+#pragma once
+// The records a feed would send for a simulated match: the island's content
+// state and the games-list entry.
+
+#include "server/sim_match.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+namespace tovlin::server {
+
+// Maps a match's slots to instants.
+struct SlotTimes {
+  qint64 originMs = 0;    // the instant of global slot 0
+  double msPerSlot = 2000;
+  qint64 instantMs(const SimMatch& m, qint64 localSlot) const {
+    return originMs + qint64(double(m.origin + localSlot) * msPerSlot);
+  }
+};
+
+// Seconds since 2001-01-01T00:00:00Z, as the app's records count time.
+double secondsSince2001(qint64 unixMs);
+// ISO 8601 in UTC; with milliseconds when asked.
+QString isoUtc(qint64 unixMs, bool fractional);
+
+QJsonObject contentStateOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase);
+QJsonObject liveGameOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase);
+// The "moment_at" text of the moment on show, if any.
+std::optional<QString> momentAtOf(const SimMatch& m, const SlotTimes& times);
+
+}  // namespace tovlin::server

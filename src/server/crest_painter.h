@@ -1,0 +1,24 @@
+#pragma once
+// Draws the images the server hands out: a team crest (a round badge in the
+// team colour with its code) and a player avatar (initials on the colour).
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace tovlin::server {
+
+class CrestPainter {
+ public:
+  static constexpr int kSize = 128;
+
+  // PNG bytes; drawn once per key and kept.
+  QByteArray crest(qint64 key, const QString& text, const QString& colourHex);
+
+  static QByteArray draw(const QString& text, const QString& colourHex);
+
+ private:
+  QHash<qint64, QByteArray> cache_;
+};
+
+}  // namespace tovlin::server

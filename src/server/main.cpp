@@ -1,0 +1,59 @@
+// tovlin-server: the backend as a program of its own.
+
+#include "server/command_line.h"
+#include "server/stop_signals.h"
+#include "server/tovlin_server.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace tovlin::server;
+
+int main(int argc, char** argv) {
+  // Crest drawing needs a GUI application, never a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("tovlin-server"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(TOVLIN_VERSION));
+
+  auto cl = parseCommandLine(app.arguments(), QStringLiteral(TOVLIN_VERSION));
+  if (!cl.ok()) {
+    std::fprintf(stderr, "tovlin-server: %s\nTry tovlin-server --help.\n", qPrintable(cl.error().message));
+    return 2;
+  }
+  if (cl->help) {
+    std::fputs(qPrintable(cl->helpText), stdout);
+    return 0;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  ServerOptions options = cl->options;
+  options.log = stdoutLog();
+
+  const QString feed = options.scenarioFile.isEmpty()
+                           ? QStringLiteral("simulator seed %1 at %2 balls per minute")
+                                 .arg(options.simulator.seed)
+                                 .arg(options.simulator.ballsPerMinute)
+                           : QStringLiteral("scenario %1").arg(options.scenarioFile);
+  const QString database = options.database.redacted();
+  const bool loopback = options.address.isLoopback();
+
+  auto server = TovlinServer::start(std::move(options));
+  if (!server.ok()) {
+    std::fprintf(stderr, "tovlin-server: %s\n", qPrintable(server.error().message));
+    return 1;
+  }
+  std::printf("[tovlin-server] listening on %s (catalogue %s, %s)\n", qPrintable((*server)->baseUrl().toString()),
+              qPrintable(database), qPrintable(feed));
+  if (!loopback) std::printf("[tovlin-server] note: listening beyond loopback\n");
+
+  StopSignals stop;
+  QObject::connect(&stop, &StopSignals::stopRequested, &app, [&app](int number) {
+    std::printf("[tovlin-server] stopping (signal %d)\n", number);
+    app.quit();
+  });
+  const int rc = app.exec();
+  server = tovlin::json::Error{};  // close the listener and the database before the application goes
+  std::printf("[tovlin-server] stopped\n");
+  return rc;
+}

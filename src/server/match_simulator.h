@@ -1,0 +1,50 @@
+#pragma once
+// Several simulated matches running at once, across formats. The same seed
+// and the same clock readings give the same matches, ball for ball.
+
+#include "server/clock.h"
+#include "server/content_state.h"
+#include "server/match_feed.h"
+#include "server/sim_match.h"
+
+#include <QHash>
+#include <QList>
+
+namespace tovlin::server {
+
+struct SimulatorOptions {
+  quint64 seed = 1;
+  double ballsPerMinute = 30;  // a T20 innings then takes about four minutes
+};
+
+class MatchSimulator : public MatchFeed {
+ public:
+  // How long a finished match stays listed before the next fixture replaces it.
+  static constexpr int kLingerSlots = 40;
+
+  MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase);
+
+  QByteArray gamesReply() override;
+  std::optional<QByteArray> islandReply(qint64 fixtureId) override;
+
+  // Catches up with the clock; replies do this themselves.
+  void advance();
+  const QList<SimMatch>& matches() const { return lanes_; }
+  const SlotTimes& times() const { return times_; }
+  qint64 currentSlot() const { return slot_; }
+
+ private:
+  SimMatch makeFixture(int lane, int serial, qint64 origin, qint64 preRoll) const;
+
+  SimulatorOptions options_;
+  Clock clock_;
+  QString imageBase_;
+  SlotTimes times_;
+  QList<SimMatch> lanes_;
+  QList<int> serials_;
+  qint64 slot_ = 0;
+  QByteArray gamesCache_;
+  QHash<qint64, QByteArray> islandCache_;
+};
+
+}  // namespace tovlin::server

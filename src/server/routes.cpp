@@ -1,0 +1,210 @@
+#include "server/routes.h"
+
+#include "backend/json.h"
+#include "server/catalogue_seed.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace tovlin::server {
+
+namespace {
+
+Reply unauthorized() {
+  return Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("missing or invalid API key"));
+}
+
+Reply methodNotAllowed(const char* allowed) {
+  Reply r = Reply::error(405, QStringLiteral("method_not_allowed"), QStringLiteral("use %1").arg(QLatin1String(allowed)));
+  r.headers.append(qMakePair(QByteArray("Allow"), QByteArray(allowed)));
+  return r;
+}
+
+Reply badRequest(const QString& message) { return Reply::error(400, QStringLiteral("bad_request"), message); }
+
+Reply tooLarge() {
+  return Reply::error(413, QStringLiteral("payload_too_large"),
+                      QStringLiteral("request bodies are limited to %1 bytes").arg(Routes::kMaxBody));
+}
+
+Reply storeFailure(const json::Error& e) {
+  return Reply::error(500, QStringLiteral("database_error"), e.message);
+}
+
+QJsonObject teamRowJson(const TeamRow& t, const QString& imageBase) {
+  QJsonObject o{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}};
+  if (!t.code.isEmpty()) o.insert(QStringLiteral("code"), t.code);
+  if (!t.logoPath.isEmpty()) o.insert(QStringLiteral("logo_url"), imageBase + t.logoPath);
+  if (!t.gender.isEmpty()) o.insert(QStringLiteral("gender"), t.gender);
+  return o;
+}
+
+QJsonObject pickTeamJson(const TeamRow& t, const QString& imageBase) {
+  QJsonObject o{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}};
+  if (!t.code.isEmpty()) o.insert(QStringLiteral("code"), t.code);
+  if (!t.gender.isEmpty()) o.insert(QStringLiteral("gender"), t.gender);
+  if (!t.logoPath.isEmpty()) o.insert(QStringLiteral("imageUrl"), imageBase + t.logoPath);
+  return o;
+}
+
+QString initials(const QString& name) {
+  QString out;
+  for (const QString& part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.append(part.front().toUpper());
+  return out.left(2);
+}
+
+}  // namespace
+
+Routes::Routes(QByteArray anonKey, CatalogueStore& store, MatchFeed& feed, QString imageBase, UpdateInfo update)
+    : access_(std::move(anonKey)), store_(store), feed_(feed), imageBase_(std::move(imageBase)), update_(std::move(update)) {}
+
+Reply Routes::handle(const Request& r) {
+  const QString& p = r.path;
+  if (p == QLatin1String("/functions/v1/la-island-state")) return islandState(r);
+  if (p == QLatin1String("/functions/v1/mac-notch")) return macNotch(r);
+  if (p == QLatin1String("/rest/v1/rpc/list_teams_for_widget_picker")) return teamsForPicker(r);
+  if (p == QLatin1String("/rest/v1/user_profiles")) return userProfiles(r);
+  if (p == QLatin1String("/health")) {
+    if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
+    return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+  }
+  if (p == QLatin1String("/updates/latest.json")) {
+    if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
+    return updates();
+  }
+  if (p.startsWith(QLatin1String("/images/cricket/"))) return image(r);
+  return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no route for this path"));
+}
+
+Reply Routes::macNotch(const Request& r) {
+  if (!access_.edgeFunction(r)) return unauthorized();
+  if (r.method != "GET") return methodNotAllowed("GET");
+  const QString part = r.query.queryItemValue(QStringLiteral("part"));
+  if (part == QLatin1String("live")) return Reply::json(feed_.gamesReply());
+  if (part == QLatin1String("picker")) return picker();
+  return badRequest(QStringLiteral("part must be \"live\" or \"picker\""));
+}
+
+Reply Routes::picker() {
+  const auto sections = store_.sections();
+  if (!sections.ok()) return storeFailure(sections.error());
+  const auto leagues = store_.allLeagues();
+  if (!leagues.ok()) return storeFailure(leagues.error());
+  const auto teams = store_.allTeams();
+  if (!teams.ok()) return storeFailure(teams.error());
+  // Children by parent, so the tree is built without a query per league.
+  QHash<qint64, QList<LeagueRow>> children;
+  for (const LeagueRow& l : *leagues)
+    if (l.parentId != 0) children[l.parentId].append(l);
+  std::function<QJsonObject(const LeagueRow&, int)> leagueJson = [&](const LeagueRow& l, int depth) {
+    QJsonObject o{{QStringLiteral("id"), l.id}, {QStringLiteral("label"), l.label}};
+    if (!l.logoPath.isEmpty()) o.insert(QStringLiteral("logoUrl"), imageBase_ + l.logoPath);
+    const auto kids = children.constFind(l.id);
+    if (kids != children.constEnd() && depth < 8) {
+      QJsonArray a;
+      for (const LeagueRow& c : *kids) a.append(leagueJson(c, depth + 1));
+      o.insert(QStringLiteral("children"), a);
+    }
+    return o;
+  };
+  QJsonArray sectionArray;
+  for (const SectionRow& s : *sections) {
+    QJsonArray ls;
+    for (const LeagueRow& l : s.leagues) ls.append(leagueJson(l, 0));
+    sectionArray.append(QJsonObject{{QStringLiteral("title"), s.title}, {QStringLiteral("leagues"), ls}});
+  }
+  QJsonArray teamArray;
+  for (const TeamRow& t : *teams) teamArray.append(pickTeamJson(t, imageBase_));
+  return Reply::json(QJsonObject{{QStringLiteral("sections"), sectionArray}, {QStringLiteral("teams"), teamArray}});
+}
+
+Reply Routes::islandState(const Request& r) {
+  if (!access_.edgeFunction(r)) return unauthorized();
+  if (r.method != "POST") return methodNotAllowed("POST");
+  if (r.body.size() > kMaxBody) return tooLarge();
+  const json::Result<QJsonObject> body = json::parseObject(r.body);
+  if (!body.ok()) return badRequest(body.error().message);
+  const QJsonValue id = body->value(QStringLiteral("fixture_id"));
+  if (id.isUndefined()) return badRequest(QStringLiteral("fixture_id: missing"));
+  const std::optional<qint64> fixture = json::toInt64(id);
+  if (!fixture) return badRequest(QStringLiteral("fixture_id: expected an integer"));
+  std::optional<QByteArray> reply = feed_.islandReply(*fixture);
+  if (!reply) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no fixture %1").arg(*fixture));
+  return Reply::json(std::move(*reply));
+}
+
+Reply Routes::userProfiles(const Request& r) {
+  if (!access_.rest(r)) return unauthorized();
+  if (r.method != "GET") return methodNotAllowed("GET");
+  const QString select = r.query.queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
+  if (select != QLatin1String("favourite_teams_by_league"))
+    return badRequest(QStringLiteral("select must be favourite_teams_by_league"));
+  const QString id = r.query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+  if (!id.startsWith(QLatin1String("eq."))) return badRequest(QStringLiteral("id must be given as eq.<user id>"));
+  const auto favourites = store_.favouritesOf(id.mid(3));
+  if (!favourites.ok()) return storeFailure(favourites.error());
+  QJsonArray rows;
+  if (*favourites) rows.append(QJsonObject{{QStringLiteral("favourite_teams_by_league"), **favourites}});
+  return Reply::json(json::compact(rows));
+}
+
+Reply Routes::teamsForPicker(const Request& r) {
+  if (!access_.rest(r)) return unauthorized();
+  if (r.method != "POST") return methodNotAllowed("POST");
+  if (r.body.size() > kMaxBody) return tooLarge();
+  QJsonObject body;
+  if (!r.body.trimmed().isEmpty()) {
+    const json::Result<QJsonObject> parsed = json::parseObject(r.body);
+    if (!parsed.ok()) return badRequest(parsed.error().message);
+    body = *parsed;
+  }
+  json::ObjectReader reader(body);
+  const std::optional<QList<qint64>> ids = reader.optionalIntList(QStringLiteral("p_ids"));
+  const std::optional<QString> query = reader.optionalString(QStringLiteral("p_query"));
+  if (reader.failed()) return badRequest(reader.error().message);
+  json::Result<QList<TeamRow>> rows = QList<TeamRow>{};
+  if (ids) {
+    if (ids->size() > CatalogueStore::kMaxIds) return badRequest(QStringLiteral("p_ids: at most %1 ids").arg(CatalogueStore::kMaxIds));
+    rows = store_.teamsWithIds(*ids);
+  } else if (query && !query->trimmed().isEmpty()) {
+    rows = store_.teamsMatching(query->trimmed());
+  } else {
+    rows = store_.firstTeams();
+  }
+  if (!rows.ok()) return storeFailure(rows.error());
+  QJsonArray out;
+  for (const TeamRow& t : *rows) out.append(teamRowJson(t, imageBase_));
+  return Reply::json(json::compact(out));
+}
+
+Reply Routes::image(const Request& r) {
+  if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
+  static const QRegularExpression pattern(QStringLiteral("^/images/cricket/(teams|players)/(\\d{1,9})/(\\d{1,9})\\.png$"));
+  const QRegularExpressionMatch m = pattern.match(r.path);
+  const Reply missing = Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no such image"));
+  if (!m.hasMatch() || m.captured(2) != m.captured(3)) return missing;
+  const qint64 id = m.captured(2).toLongLong();
+  const CatalogueSeed& seed = CatalogueSeed::builtIn();
+  QByteArray png;
+  if (m.captured(1) == QLatin1String("teams")) {
+    const SeedTeam* team = seed.team(id);
+    if (!team) return missing;
+    png = painter_.crest(id, team->code, team->colourHex);
+  } else {
+    const SeedTeam* team = seed.team(id / 100);
+    const int index = int(id % 100) - 1;
+    if (!team || index < 0 || index > 10) return missing;
+    // Avatars share the painter's cache; their ids never meet a team id's.
+    png = painter_.crest(-id, initials(playerName(*team, index)), team->colourHex);
+  }
+  Reply reply{200, "image/png", png, {{"Cache-Control", "public, max-age=86400"}}};
+  return reply;
+}
+
+Reply Routes::updates() const {
+  return Reply::json(QJsonObject{{QStringLiteral("version"), update_.version},
+                                 {QStringLiteral("url"), update_.url},
+                                 {QStringLiteral("notes"), update_.notes}});
+}
+
+}  // namespace tovlin::server

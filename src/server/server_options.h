@@ -1,0 +1,30 @@
+#pragma once
+// Everything a server is started with.
+
+#include "server/clock.h"
+#include "server/database_url.h"
+#include "server/match_simulator.h"
+#include "server/request_log.h"
+#include "server/routes.h"
+
+#include <QHostAddress>
+#include <QString>
+
+namespace tovlin::server {
+
+struct ServerOptions {
+  QHostAddress address = QHostAddress::LocalHost;
+  quint16 port = 0;  // 0 picks a free port
+  QByteArray anonKey;
+  DatabaseUrl database = DatabaseUrl::inMemory();
+  SimulatorOptions simulator;
+  QString scenarioFile;  // replaces the simulator when set
+  QString tlsCertFile;
+  QString tlsKeyFile;
+  QString publicUrl;     // base of the image URLs in replies; the listening address when empty
+  UpdateInfo update;
+  LogSink log;           // one line per request; none to stay quiet
+  Clock clock;           // the system clock when empty
+};
+
+}  // namespace tovlin::server
