@@ -171,13 +171,13 @@ void TestSettingsStore::pathForDomainFollowsXdgConfigHome() {
 void TestSettingsStore::killedWriterNeverLeavesAHalfWrittenFile() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("s.json"));
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 40; ++round) {
     QProcess writer;
     writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
     QVERIFY(writer.waitForStarted());
-    // Let it get well into its writes, then kill it mid-way.
+    // Kill it a few writes in; the kill lands anywhere in a write.
     QByteArray out;
-    while (out.count('\n') < 20 + round * 7) {
+    while (out.count('\n') < 1 + round % 5) {
       QVERIFY(writer.waitForReadyRead(10000));
       out += writer.readAllStandardOutput();
     }
