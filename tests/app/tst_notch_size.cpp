@@ -95,4 +95,4 @@ class TestNotchSize : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestNotchSize)
-#include "test_notch_size.moc"
+#include "tst_notch_size.moc"

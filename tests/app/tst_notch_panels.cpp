@@ -266,4 +266,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_notch_panels.moc"
+#include "tst_notch_panels.moc"

@@ -65,4 +65,4 @@ class TestAccessory : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestAccessory)
-#include "test_accessory.moc"
+#include "tst_accessory.moc"

@@ -204,4 +204,4 @@ class TestUpdateCheck : public QObject {
 };
 
 QTEST_MAIN(TestUpdateCheck)
-#include "test_update_check.moc"
+#include "tst_update_check.moc"

@@ -129,4 +129,4 @@ class TestLoginItem : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestLoginItem)
-#include "test_login_item.moc"
+#include "tst_login_item.moc"
