@@ -1,0 +1,10 @@
+#pragma once
+// The one-line summary in the picks window's footer.
+
+#include <QString>
+
+namespace tovlin {
+
+QString picksSummary(qsizetype pickedTeams, qsizetype pickedLeagues);
+
+}  // namespace tovlin
