@@ -1,0 +1,193 @@
+// The routes as functions of a request: access checks, refusals and the
+// shape of every success reply.
+
+#include "server/catalogue_store.h"
+#include "server/match_simulator.h"
+#include "server/routes.h"
+
+#include "backend/json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace tovlin::server;
+
+namespace {
+
+const QByteArray kKey = "test-key-0123456789";
+
+Request make(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {},
+             QList<QPair<QByteArray, QByteArray>> headers = {}) {
+  Request r;
+  r.method = method;
+  const QUrl url(QStringLiteral("http://h") + pathAndQuery);
+  r.path = url.path();
+  r.query = QUrlQuery(url);
+  r.headers = std::move(headers);
+  r.body = body;
+  return r;
+}
+
+QList<QPair<QByteArray, QByteArray>> edge(const QByteArray& key = kKey) { return {{"Authorization", "Bearer " + key}}; }
+QList<QPair<QByteArray, QByteArray>> rest(const QByteArray& key = kKey) {
+  return {{"apikey", key}, {"Authorization", "Bearer " + key}};
+}
+
+}  // namespace
+
+class TestRoutes : public QObject {
+  Q_OBJECT
+
+  qint64 now_ = 1'800'000'000'000;
+  std::unique_ptr<CatalogueStore> store_;
+  std::unique_ptr<MatchSimulator> sim_;
+  std::unique_ptr<Routes> routes_;
+
+  qint64 someFixture() {
+    const auto games = tovlin::json::parseObject(sim_->gamesReply());
+    return games->value(QStringLiteral("games")).toArray().first().toObject().value(QStringLiteral("id")).toInteger();
+  }
+
+ private slots:
+  void init() {
+    auto s = CatalogueStore::open(DatabaseUrl::inMemory());
+    QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
+    store_ = std::move(s).value();
+    sim_ = std::make_unique<MatchSimulator>(SimulatorOptions{7, 60}, [this] { return now_; }, QStringLiteral("http://h:1"));
+    routes_ = std::make_unique<Routes>(kKey, *store_, *sim_, QStringLiteral("http://h:1"),
+                                       UpdateInfo{QStringLiteral("1.2.3"), QStringLiteral("http://h:1/dl"), QStringLiteral("n")});
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<QPair<QByteArray, QByteArray>>>("headers");
+    QTest::addColumn<int>("status");
+    using H = QList<QPair<QByteArray, QByteArray>>;
+    const QString island = QStringLiteral("/functions/v1/la-island-state");
+    const QString rpc = QStringLiteral("/rest/v1/rpc/list_teams_for_widget_picker");
+    const QString profile = QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.x");
+    QTest::newRow("no key") << QByteArray("GET") << "/functions/v1/mac-notch?part=live" << QByteArray() << H{} << 401;
+    QTest::newRow("wrong key") << QByteArray("GET") << "/functions/v1/mac-notch?part=live" << QByteArray() << edge("nope") << 401;
+    QTest::newRow("key without Bearer") << QByteArray("GET") << "/functions/v1/mac-notch?part=live" << QByteArray()
+                                        << H{{"Authorization", kKey}} << 401;
+    QTest::newRow("key prefix") << QByteArray("GET") << "/functions/v1/mac-notch?part=live" << QByteArray()
+                                << edge(kKey.left(5)) << 401;
+    QTest::newRow("island no key") << QByteArray("POST") << island << QByteArray(R"({"fixture_id":1})") << H{} << 401;
+    QTest::newRow("rest bearer only") << QByteArray("GET") << profile << QByteArray() << edge() << 401;
+    QTest::newRow("rest apikey only") << QByteArray("GET") << profile << QByteArray() << H{{"apikey", kKey}} << 401;
+    QTest::newRow("rest apikey wrong") << QByteArray("POST") << rpc << QByteArray("{}")
+                                       << H{{"apikey", "x"}, {"Authorization", "Bearer " + kKey}} << 401;
+    QTest::newRow("unknown part") << QByteArray("GET") << "/functions/v1/mac-notch?part=other" << QByteArray() << edge() << 400;
+    QTest::newRow("no part") << QByteArray("GET") << "/functions/v1/mac-notch" << QByteArray() << edge() << 400;
+    QTest::newRow("unknown route") << QByteArray("GET") << "/functions/v1/other" << QByteArray() << edge() << 404;
+    QTest::newRow("not JSON") << QByteArray("POST") << island << QByteArray("fixture_id=1") << edge() << 400;
+    QTest::newRow("empty body") << QByteArray("POST") << island << QByteArray() << edge() << 400;
+    QTest::newRow("array body") << QByteArray("POST") << island << QByteArray("[1]") << edge() << 400;
+    QTest::newRow("no fixture_id") << QByteArray("POST") << island << QByteArray(R"({"id":1})") << edge() << 400;
+    QTest::newRow("fixture_id text") << QByteArray("POST") << island << QByteArray(R"({"fixture_id":"1"})") << edge() << 400;
+    QTest::newRow("fixture_id fraction") << QByteArray("POST") << island << QByteArray(R"({"fixture_id":1.5})") << edge() << 400;
+    QTest::newRow("fixture_id null") << QByteArray("POST") << island << QByteArray(R"({"fixture_id":null})") << edge() << 400;
+    QTest::newRow("unknown fixture") << QByteArray("POST") << island << QByteArray(R"({"fixture_id":42})") << edge() << 404;
+    QTest::newRow("oversized") << QByteArray("POST") << island
+                               << QByteArray(R"({"fixture_id":1,"pad":")") + QByteArray(Routes::kMaxBody, 'x') + "\"}"
+                               << edge() << 413;
+    QTest::newRow("rpc oversized") << QByteArray("POST") << rpc << QByteArray(Routes::kMaxBody + 1, ' ') << rest() << 413;
+    QTest::newRow("island GET") << QByteArray("GET") << island << QByteArray() << edge() << 405;
+    QTest::newRow("rpc p_ids wrong") << QByteArray("POST") << rpc << QByteArray(R"({"p_ids":["1"]})") << rest() << 400;
+    QTest::newRow("rpc p_query wrong") << QByteArray("POST") << rpc << QByteArray(R"({"p_query":5})") << rest() << 400;
+    QTest::newRow("rpc not JSON") << QByteArray("POST") << rpc << QByteArray("{") << rest() << 400;
+    QTest::newRow("profile other select") << QByteArray("GET")
+                                          << "/rest/v1/user_profiles?select=*&id=eq.x" << QByteArray() << rest() << 400;
+    QTest::newRow("profile id not eq") << QByteArray("GET")
+                                       << "/rest/v1/user_profiles?select=favourite_teams_by_league&id=x" << QByteArray()
+                                       << rest() << 400;
+    QTest::newRow("crest ids differ") << QByteArray("GET") << "/images/cricket/teams/10/11.png" << QByteArray() << H{} << 404;
+    QTest::newRow("crest unknown team") << QByteArray("GET") << "/images/cricket/teams/99999/99999.png" << QByteArray() << H{}
+                                        << 404;
+    QTest::newRow("avatar unknown place") << QByteArray("GET") << "/images/cricket/players/1012/1012.png" << QByteArray()
+                                          << H{} << 404;
+  }
+
+  void refusals() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    using H = QList<QPair<QByteArray, QByteArray>>;
+    QFETCH(H, headers);
+    QFETCH(int, status);
+    const Reply r = routes_->handle(make(method, path, body, headers));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.contentType, QByteArray("application/json"));
+    const auto error = tovlin::json::parseObject(r.body);
+    QVERIFY2(error.ok(), r.body.constData());
+    QVERIFY(error->value(QStringLiteral("error")).isString());
+    QVERIFY(error->value(QStringLiteral("message")).isString());
+    QVERIFY(!r.body.contains(kKey));
+  }
+
+  void successReplies() {
+    const qint64 id = someFixture();
+    struct Case {
+      Request request;
+      bool array;
+    };
+    const QList<Case> cases = {
+        {make("GET", QStringLiteral("/functions/v1/mac-notch?part=live"), {}, edge()), false},
+        {make("GET", QStringLiteral("/functions/v1/mac-notch?part=picker"), {}, edge()), false},
+        {make("POST", QStringLiteral("/functions/v1/la-island-state"), QStringLiteral(R"({"fixture_id":%1})").arg(id).toUtf8(),
+              edge()),
+         false},
+        {make("GET", QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.00000000-0000-4000-8000-000000000001"),
+              {}, rest()),
+         true},
+        {make("POST", QStringLiteral("/rest/v1/rpc/list_teams_for_widget_picker"), "{}", rest()), true},
+        {make("POST", QStringLiteral("/rest/v1/rpc/list_teams_for_widget_picker"), {}, rest()), true},
+        {make("GET", QStringLiteral("/health")), false},
+        {make("GET", QStringLiteral("/updates/latest.json")), false},
+    };
+    for (const Case& c : cases) {
+      const Reply r = routes_->handle(c.request);
+      QCOMPARE(r.status, 200);
+      QCOMPARE(r.contentType, QByteArray("application/json"));
+      const auto v = tovlin::json::parse(r.body);
+      QVERIFY(v.ok());
+      QCOMPARE(v->isArray(), c.array);
+      QVERIFY2(!r.body.contains('\n') && !r.body.contains(": "), "replies are compact");
+    }
+    const Reply updates = routes_->handle(make("GET", QStringLiteral("/updates/latest.json")));
+    const QByteArray expected = R"({"notes":"n","url":"http://h:1/dl","version":"1.2.3"})";
+    QCOMPARE(updates.body, expected);
+  }
+
+  void unknownUserIsAnEmptyList() {
+    const Reply r = routes_->handle(make("GET", QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.nobody"), {}, rest()));
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, QByteArray("[]"));
+  }
+
+  void userIdIsPercentDecoded() {
+    QJsonObject fav{{QStringLiteral("x"), QJsonArray{1, 2}}};
+    QVERIFY(store_->putProfile(QStringLiteral("a b&c'"), fav).ok());
+    const Reply r = routes_->handle(
+        make("GET", QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.a%20b%26c'"), {}, rest()));
+    const QByteArray expected = R"([{"favourite_teams_by_league":{"x":[1,2]}}])";
+    QCOMPARE(r.body, expected);
+  }
+
+  void crestsAndAvatarsArePng() {
+    for (const QString path : {QStringLiteral("/images/cricket/teams/10/10.png"), QStringLiteral("/images/cricket/players/1001/1001.png")}) {
+      const Reply r = routes_->handle(make("GET", path));
+      QCOMPARE(r.status, 200);
+      QCOMPARE(r.contentType, QByteArray("image/png"));
+      QImage image;
+      QVERIFY(image.loadFromData(r.body, "PNG"));
+      QCOMPARE(image.size(), QSize(CrestPainter::kSize, CrestPainter::kSize));
+    }
+  }
+};
+
+QTEST_MAIN(TestRoutes)
+#include "tst_routes.moc"
