@@ -1,57 +1,75 @@
 #include "match/fenwa_di_parts.h"
 
+#include <QJsonObject>
+
 #include "match/fenwa_conversions.h"
 #include "match/live_activity_match_state.h"
 #include "match/status_rules.h"
 
-#include <QJsonObject>
-
 namespace tovlin {
 
+namespace {
+
+// What one side brings to the parts.
+struct Side {
+  QString code;
+  std::optional<QString> score;
+  std::optional<QString> overs;
+  std::optional<QString> imagePath;
+  const std::optional<QList<FenwaPropsBridge::SuperOverLine>>& superOvers;
+};
+
+Side home(const FenwaPropsBridge& p) {
+  return {p.localteamCode.value_or(QString()), p.localteamScore, p.localteamOvers, p.localteamImagePath,
+          p.localteamSuperOverLines};
+}
+
+Side away(const FenwaPropsBridge& p) {
+  return {p.visitorteamCode.value_or(QString()), p.visitorteamScore, p.visitorteamOvers, p.visitorteamImagePath,
+          p.visitorteamSuperOverLines};
+}
+
+}  // namespace
+
 FenwaDIParts::FenwaDIParts(const FenwaPropsBridge& p) {
-  const QString local = p.localteamCode.value_or(QString());
-  const QString visitor = p.visitorteamCode.value_or(QString());
+  const Side local = home(p);
+  const Side visitor = away(p);
   const QString first = p.battingFirstTeamCode.value_or(QString());
   const QString batting = p.battingTeamCode.value_or(QString());
 
-  if (!first.isEmpty() && first == visitor) {
-    leftCode = visitor;
-    rightCode = local;
-    leftScore = p.visitorteamScore;
-    leftOvers = p.visitorteamOvers;
-    rightScore = p.localteamScore;
-    rightOvers = p.localteamOvers;
-    leftImagePath = p.visitorteamImagePath;
-    rightImagePath = p.localteamImagePath;
-  } else {
-    leftCode = local;
-    rightCode = visitor;
-    leftScore = p.localteamScore;
-    leftOvers = p.localteamOvers;
-    rightScore = p.visitorteamScore;
-    rightOvers = p.visitorteamOvers;
-    leftImagePath = p.localteamImagePath;
-    rightImagePath = p.visitorteamImagePath;
-  }
+  const bool visitorLeft = !first.isEmpty() && first == visitor.code;
+  const Side& left = visitorLeft ? visitor : local;
+  const Side& right = visitorLeft ? local : visitor;
+  leftCode = left.code;
+  leftScore = left.score;
+  leftOvers = left.overs;
+  leftImagePath = left.imagePath;
+  rightCode = right.code;
+  rightScore = right.score;
+  rightOvers = right.overs;
+  rightImagePath = right.imagePath;
 
   battingCode = batting;
-  if (!batting.isEmpty() && (batting == local || batting == visitor)) {
-    // Home wins when both codes are equal.
-    const bool home = batting == local;
-    battingImagePath = home ? p.localteamImagePath : p.visitorteamImagePath;
-    const auto& superOvers = home ? p.localteamSuperOverLines : p.visitorteamSuperOverLines;
-    if (superOvers && !superOvers->isEmpty()) {
-      activeScore = superOvers->last().score;
-      activeOvers = superOvers->last().overs;
+  // Home wins when both codes are equal.
+  const Side* bat = batting.isEmpty()         ? nullptr
+                    : batting == local.code   ? &local
+                    : batting == visitor.code ? &visitor
+                                              : nullptr;
+  if (bat) {
+    battingImagePath = bat->imagePath;
+    if (bat->superOvers && !bat->superOvers->isEmpty()) {
+      activeScore = bat->superOvers->last().score;
+      activeOvers = bat->superOvers->last().overs;
     } else {
-      activeScore = home ? p.localteamScore : p.visitorteamScore;
-      activeOvers = home ? p.localteamOvers : p.visitorteamOvers;
+      activeScore = bat->score;
+      activeOvers = bat->overs;
     }
   }
 
   // A present situation wins even when empty: the fallback is for an absent one.
   testState = cxTestStateWordNumber(p.matchSituation ? p.matchSituation : p.overLeftText);
-  useTestCompact = !batting.isEmpty() && cxIsMultiInnings(p.matchType) && testState && activeScore && !activeScore->isEmpty();
+  useTestCompact =
+      !batting.isEmpty() && cxIsMultiInnings(p.matchType) && testState && activeScore && !activeScore->isEmpty();
   useDataRich = p.variant.value_or(QStringLiteral("minimal")) == QLatin1StringView("rich") &&
                 matchStateFor(fenwaStatus(p), p.winnerTeamCode) == LiveActivityMatchState::live;
 }
@@ -74,8 +92,8 @@ QJsonObject FenwaDIParts::toJson() const {
   put("activeScore", activeScore);
   put("activeOvers", activeOvers);
   if (testState)
-    o.insert(QStringLiteral("testState"), QJsonObject{{QStringLiteral("word"), testState->word},
-                                                      {QStringLiteral("number"), testState->number}});
+    o.insert(QStringLiteral("testState"),
+             QJsonObject{{QStringLiteral("word"), testState->word}, {QStringLiteral("number"), testState->number}});
   o.insert(QStringLiteral("useTestCompact"), useTestCompact);
   o.insert(QStringLiteral("useDataRich"), useDataRich);
   return o;

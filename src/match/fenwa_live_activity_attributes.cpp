@@ -3,85 +3,67 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include "match/json_fields.h"
+
 namespace tovlin {
 
 namespace {
 
 using json::ObjectReader;
 using json::Result;
+using json_fields::put;
+using json_fields::readRecord;
 using Line = FenwaLiveActivityAttributes::SuperOverScoreLine;
-
-template <class T>
-Result<T> finish(const ObjectReader& r, T value) {
-  if (r.failed()) return r.error();
-  return value;
-}
-
-void put(QJsonObject& o, const char* key, const std::optional<QString>& v) {
-  if (v) o.insert(QLatin1StringView(key), *v);
-}
-void put(QJsonObject& o, const char* key, const std::optional<bool>& v) {
-  if (v) o.insert(QLatin1StringView(key), *v);
-}
-void put(QJsonObject& o, const char* key, const std::optional<QList<Line>>& v) {
-  if (!v) return;
-  QJsonArray a;
-  for (const Line& l : *v) a.append(l.toJson());
-  o.insert(QLatin1StringView(key), a);
-}
 
 }  // namespace
 
 Result<Line> Line::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  Line l{r.requiredString(QStringLiteral("score")), r.requiredString(QStringLiteral("overs"))};
-  return finish(r, std::move(l));
+  return readRecord<Line>(v, path, [](ObjectReader& r) {
+    return Line{r.requiredString(QStringLiteral("score")), r.requiredString(QStringLiteral("overs"))};
+  });
 }
 
 QJsonObject Line::toJson() const { return {{QStringLiteral("score"), score}, {QStringLiteral("overs"), overs}}; }
 
 Result<FenwaLiveActivityAttributes::ContentState> FenwaLiveActivityAttributes::ContentState::fromJson(
     const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  auto s = [&](const char* key) { return r.optionalString(QLatin1StringView(key)); };
-  auto lines = [&](const char* key) { return r.optionalList<Line>(QLatin1StringView(key), &Line::fromJson); };
-  ContentState c;
-  c.status = r.requiredString(QStringLiteral("status"));
-  c.localteamScore = s("localteamScore");
-  c.localteamOvers = s("localteamOvers");
-  c.visitorteamScore = s("visitorteamScore");
-  c.visitorteamOvers = s("visitorteamOvers");
-  c.matchSituation = s("matchSituation");
-  c.overLeftText = s("overLeftText");
-  c.preGameCenterText = s("preGameCenterText");
-  c.preGameFooterText = s("preGameFooterText");
-  c.battingTeamCode = s("battingTeamCode");
-  c.battingFirstTeamCode = s("battingFirstTeamCode");
-  c.localteamSuperOverLines = lines("localteamSuperOverLines");
-  c.visitorteamSuperOverLines = lines("visitorteamSuperOverLines");
-  c.isSuperOverInProgress = r.optionalBool(QStringLiteral("isSuperOverInProgress"));
-  c.resultNote = s("resultNote");
-  c.manOfMatchName = s("manOfMatchName");
-  c.manOfMatchImagePath = s("manOfMatchImagePath");
-  c.winnerTeamCode = s("winnerTeamCode");
-  c.lastUpdated = ReferenceInstant{r.requiredDouble(QStringLiteral("lastUpdated"))};
-  c.currentOverBallLabels = r.requiredStringList(QStringLiteral("currentOverBallLabels"));
-  c.currentOverRuns = r.requiredInt(QStringLiteral("currentOverRuns"));
-  c.currentOverWickets = r.requiredInt(QStringLiteral("currentOverWickets"));
-  c.activeMomentKind = s("activeMomentKind");
-  c.activeMomentTitle = s("activeMomentTitle");
-  c.activeMomentSubtitle = s("activeMomentSubtitle");
-  c.activeMomentWinnerTeamCode = s("activeMomentWinnerTeamCode");
-  c.activeMomentAvatarURL = s("activeMomentAvatarURL");
-  c.activeMomentScoreDetail = s("activeMomentScoreDetail");
-  c.matchType = s("matchType");
-  c.testDaySession = s("testDaySession");
-  c.testTargetLabel = s("testTargetLabel");
-  return finish(r, std::move(c));
+  return readRecord<ContentState>(v, path, [](ObjectReader& r) {
+    auto s = [&](const char* key) { return r.optionalString(QLatin1StringView(key)); };
+    auto lines = [&](const char* key) { return r.optionalList<Line>(QLatin1StringView(key), &Line::fromJson); };
+    ContentState c;
+    c.status = r.requiredString(QStringLiteral("status"));
+    c.localteamScore = s("localteamScore");
+    c.localteamOvers = s("localteamOvers");
+    c.visitorteamScore = s("visitorteamScore");
+    c.visitorteamOvers = s("visitorteamOvers");
+    c.matchSituation = s("matchSituation");
+    c.overLeftText = s("overLeftText");
+    c.preGameCenterText = s("preGameCenterText");
+    c.preGameFooterText = s("preGameFooterText");
+    c.battingTeamCode = s("battingTeamCode");
+    c.battingFirstTeamCode = s("battingFirstTeamCode");
+    c.localteamSuperOverLines = lines("localteamSuperOverLines");
+    c.visitorteamSuperOverLines = lines("visitorteamSuperOverLines");
+    c.isSuperOverInProgress = r.optionalBool(QStringLiteral("isSuperOverInProgress"));
+    c.resultNote = s("resultNote");
+    c.manOfMatchName = s("manOfMatchName");
+    c.manOfMatchImagePath = s("manOfMatchImagePath");
+    c.winnerTeamCode = s("winnerTeamCode");
+    c.lastUpdated = ReferenceInstant{r.requiredDouble(QStringLiteral("lastUpdated"))};
+    c.currentOverBallLabels = r.requiredStringList(QStringLiteral("currentOverBallLabels"));
+    c.currentOverRuns = r.requiredInt(QStringLiteral("currentOverRuns"));
+    c.currentOverWickets = r.requiredInt(QStringLiteral("currentOverWickets"));
+    c.activeMomentKind = s("activeMomentKind");
+    c.activeMomentTitle = s("activeMomentTitle");
+    c.activeMomentSubtitle = s("activeMomentSubtitle");
+    c.activeMomentWinnerTeamCode = s("activeMomentWinnerTeamCode");
+    c.activeMomentAvatarURL = s("activeMomentAvatarURL");
+    c.activeMomentScoreDetail = s("activeMomentScoreDetail");
+    c.matchType = s("matchType");
+    c.testDaySession = s("testDaySession");
+    c.testTargetLabel = s("testTargetLabel");
+    return c;
+  });
 }
 
 QJsonObject FenwaLiveActivityAttributes::ContentState::toJson() const {
@@ -121,22 +103,21 @@ QJsonObject FenwaLiveActivityAttributes::ContentState::toJson() const {
 }
 
 Result<FenwaLiveActivityAttributes> FenwaLiveActivityAttributes::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  FenwaLiveActivityAttributes a;
-  a.fixtureId = r.requiredInt(QStringLiteral("fixtureId"));
-  a.localteamCode = r.requiredString(QStringLiteral("localteamCode"));
-  a.visitorteamCode = r.requiredString(QStringLiteral("visitorteamCode"));
-  a.localteamName = r.requiredString(QStringLiteral("localteamName"));
-  a.visitorteamName = r.requiredString(QStringLiteral("visitorteamName"));
-  a.matchLabel = r.requiredString(QStringLiteral("matchLabel"));
-  a.venueCity = r.optionalString(QStringLiteral("venueCity"));
-  a.seriesName = r.optionalString(QStringLiteral("seriesName"));
-  a.localteamImagePath = r.optionalString(QStringLiteral("localteamImagePath"));
-  a.visitorteamImagePath = r.optionalString(QStringLiteral("visitorteamImagePath"));
-  a.scheduledStartAt = r.optionalString(QStringLiteral("scheduledStartAt"));
-  return finish(r, std::move(a));
+  return readRecord<FenwaLiveActivityAttributes>(v, path, [](ObjectReader& r) {
+    FenwaLiveActivityAttributes a;
+    a.fixtureId = r.requiredInt(QStringLiteral("fixtureId"));
+    a.localteamCode = r.requiredString(QStringLiteral("localteamCode"));
+    a.visitorteamCode = r.requiredString(QStringLiteral("visitorteamCode"));
+    a.localteamName = r.requiredString(QStringLiteral("localteamName"));
+    a.visitorteamName = r.requiredString(QStringLiteral("visitorteamName"));
+    a.matchLabel = r.requiredString(QStringLiteral("matchLabel"));
+    a.venueCity = r.optionalString(QStringLiteral("venueCity"));
+    a.seriesName = r.optionalString(QStringLiteral("seriesName"));
+    a.localteamImagePath = r.optionalString(QStringLiteral("localteamImagePath"));
+    a.visitorteamImagePath = r.optionalString(QStringLiteral("visitorteamImagePath"));
+    a.scheduledStartAt = r.optionalString(QStringLiteral("scheduledStartAt"));
+    return a;
+  });
 }
 
 QJsonObject FenwaLiveActivityAttributes::toJson() const {

@@ -1,10 +1,11 @@
 #include "match/fenwa_props_bridge.h"
 
+#include <QJsonArray>
+
 #include "design/hundred_format.h"
 #include "design/team_code.h"
 #include "design/team_tables.h"
-
-#include <QJsonArray>
+#include "match/json_fields.h"
 
 namespace tovlin {
 
@@ -12,37 +13,9 @@ namespace {
 
 using json::ObjectReader;
 using json::Result;
-
-template <class T>
-Result<T> finish(const ObjectReader& r, T value) {
-  if (r.failed()) return r.error();
-  return value;
-}
-
-// Writers for the optional fields: absent values are left out.
-void put(QJsonObject& o, const char* key, const std::optional<QString>& v) {
-  if (v) o.insert(QLatin1StringView(key), *v);
-}
-void put(QJsonObject& o, const char* key, const std::optional<qint64>& v) {
-  if (v) o.insert(QLatin1StringView(key), *v);
-}
-void put(QJsonObject& o, const char* key, const std::optional<bool>& v) {
-  if (v) o.insert(QLatin1StringView(key), *v);
-}
-void put(QJsonObject& o, const char* key, const std::optional<QList<QString>>& v) {
-  if (v) o.insert(QLatin1StringView(key), QJsonArray::fromStringList(*v));
-}
-template <class T>
-void put(QJsonObject& o, const char* key, const std::optional<QList<T>>& v) {
-  if (!v) return;
-  QJsonArray a;
-  for (const T& e : *v) a.append(e.toJson());
-  o.insert(QLatin1StringView(key), a);
-}
-template <class T>
-void putRecord(QJsonObject& o, const char* key, const std::optional<T>& v) {
-  if (v) o.insert(QLatin1StringView(key), v->toJson());
-}
+using json_fields::put;
+using json_fields::putRecord;
+using json_fields::readRecord;
 
 // The one place decoding meets the team tables; they always describe the latest decode.
 void rebuildTeamTables(const FenwaPropsBridge& p) {
@@ -69,21 +42,20 @@ void clearTeamTables() {
 }  // namespace
 
 Result<FigureDTO> FigureDTO::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  FigureDTO f{r.requiredString(QStringLiteral("main")), r.requiredString(QStringLiteral("secondary"))};
-  return finish(r, std::move(f));
+  return readRecord<FigureDTO>(v, path, [](ObjectReader& r) {
+    return FigureDTO{r.requiredString(QStringLiteral("main")), r.requiredString(QStringLiteral("secondary"))};
+  });
 }
 
-QJsonObject FigureDTO::toJson() const { return {{QStringLiteral("main"), main}, {QStringLiteral("secondary"), secondary}}; }
+QJsonObject FigureDTO::toJson() const {
+  return {{QStringLiteral("main"), main}, {QStringLiteral("secondary"), secondary}};
+}
 
-Result<FenwaPropsBridge::SuperOverLine> FenwaPropsBridge::SuperOverLine::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  SuperOverLine l{r.requiredString(QStringLiteral("score")), r.requiredString(QStringLiteral("overs"))};
-  return finish(r, std::move(l));
+Result<FenwaPropsBridge::SuperOverLine> FenwaPropsBridge::SuperOverLine::fromJson(const QJsonValue& v,
+                                                                                  const QString& path) {
+  return readRecord<SuperOverLine>(v, path, [](ObjectReader& r) {
+    return SuperOverLine{r.requiredString(QStringLiteral("score")), r.requiredString(QStringLiteral("overs"))};
+  });
 }
 
 QJsonObject FenwaPropsBridge::SuperOverLine::toJson() const {
@@ -91,17 +63,16 @@ QJsonObject FenwaPropsBridge::SuperOverLine::toJson() const {
 }
 
 Result<FenwaPropsBridge::ActivePlayerDTO> FenwaPropsBridge::ActivePlayerDTO::fromJson(const QJsonValue& v,
-                                                                                    const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  ActivePlayerDTO a;
-  a.name = r.optionalString(QStringLiteral("name"));
-  a.score = r.optionalInt(QStringLiteral("score"));
-  a.balls = r.optionalInt(QStringLiteral("balls"));
-  a.figures = r.optionalString(QStringLiteral("figures"));
-  a.avatarURL = r.optionalString(QStringLiteral("avatarURL"));
-  return finish(r, std::move(a));
+                                                                                      const QString& path) {
+  return readRecord<ActivePlayerDTO>(v, path, [](ObjectReader& r) {
+    ActivePlayerDTO a;
+    a.name = r.optionalString(QStringLiteral("name"));
+    a.score = r.optionalInt(QStringLiteral("score"));
+    a.balls = r.optionalInt(QStringLiteral("balls"));
+    a.figures = r.optionalString(QStringLiteral("figures"));
+    a.avatarURL = r.optionalString(QStringLiteral("avatarURL"));
+    return a;
+  });
 }
 
 QJsonObject FenwaPropsBridge::ActivePlayerDTO::toJson() const {
@@ -115,25 +86,14 @@ QJsonObject FenwaPropsBridge::ActivePlayerDTO::toJson() const {
 }
 
 Result<FenwaPropsBridge::ActivePlayersDTO> FenwaPropsBridge::ActivePlayersDTO::fromJson(const QJsonValue& v,
-                                                                                      const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
-  ActivePlayersDTO a;
-  auto player = [&](const QString& key) -> std::optional<ActivePlayerDTO> {
-    const auto value = r.optionalObject(key);
-    if (!value) return std::nullopt;
-    auto p = ActivePlayerDTO::fromJson(*value, r.pathOf(key));
-    if (!p) {
-      r.fail(p.error());
-      return std::nullopt;
-    }
-    return std::move(p).value();
-  };
-  a.onStrike = player(QStringLiteral("onStrike"));
-  a.nonStriker = player(QStringLiteral("nonStriker"));
-  a.bowler = player(QStringLiteral("bowler"));
-  return finish(r, std::move(a));
+                                                                                        const QString& path) {
+  return readRecord<ActivePlayersDTO>(v, path, [](ObjectReader& r) {
+    ActivePlayersDTO a;
+    a.onStrike = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("onStrike"));
+    a.nonStriker = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("nonStriker"));
+    a.bowler = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("bowler"));
+    return a;
+  });
 }
 
 QJsonObject FenwaPropsBridge::ActivePlayersDTO::toJson() const {
@@ -149,14 +109,19 @@ const FenwaPropsBridge& FenwaPropsBridge::empty() {
   return e;
 }
 
-Result<FenwaPropsBridge> FenwaPropsBridge::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  ObjectReader r(*o, path);
+namespace {
+
+FenwaPropsBridge readProps(ObjectReader& r) {
+  using SuperOverLine = FenwaPropsBridge::SuperOverLine;
+  using ActivePlayersDTO = FenwaPropsBridge::ActivePlayersDTO;
   auto s = [&](const char* key) { return r.optionalString(QLatin1StringView(key)); };
   auto i = [&](const char* key) { return r.optionalInt(QLatin1StringView(key)); };
-  auto lines = [&](const char* key) { return r.optionalList<SuperOverLine>(QLatin1StringView(key), &SuperOverLine::fromJson); };
-  auto figures = [&](const char* key) { return r.optionalList<FigureDTO>(QLatin1StringView(key), &FigureDTO::fromJson); };
+  auto lines = [&](const char* key) {
+    return r.optionalList<SuperOverLine>(QLatin1StringView(key), &SuperOverLine::fromJson);
+  };
+  auto figures = [&](const char* key) {
+    return r.optionalList<FigureDTO>(QLatin1StringView(key), &FigureDTO::fromJson);
+  };
 
   FenwaPropsBridge p;
   p.fixtureId = i("fixtureId");
@@ -204,15 +169,18 @@ Result<FenwaPropsBridge> FenwaPropsBridge::fromJson(const QJsonValue& v, const Q
   p.activeMomentWinnerTeamCode = s("activeMomentWinnerTeamCode");
   p.activeMomentAvatarURL = s("activeMomentAvatarURL");
   p.activeMomentScoreDetail = s("activeMomentScoreDetail");
-  if (const auto players = r.optionalObject(QStringLiteral("activePlayers"))) {
-    auto a = ActivePlayersDTO::fromJson(*players, r.pathOf(QStringLiteral("activePlayers")));
-    if (a) p.activePlayers = std::move(a).value();
-    else r.fail(a.error());
-  }
-  if (const auto seconds = r.optionalDouble(QStringLiteral("dataFetchedAt"))) p.dataFetchedAt = ReferenceInstant{*seconds};
+  p.activePlayers = json_fields::optionalRecord<ActivePlayersDTO>(r, QStringLiteral("activePlayers"));
+  if (const auto seconds = r.optionalDouble(QStringLiteral("dataFetchedAt")))
+    p.dataFetchedAt = ReferenceInstant{*seconds};
   p.finishedDateText = s("finishedDateText");
   p.startingAtRaw = s("startingAtRaw");
-  return finish(r, std::move(p));
+  return p;
+}
+
+}  // namespace
+
+Result<FenwaPropsBridge> FenwaPropsBridge::fromJson(const QJsonValue& v, const QString& path) {
+  return readRecord<FenwaPropsBridge>(v, path, [](ObjectReader& r) { return readProps(r); });
 }
 
 FenwaPropsBridge FenwaPropsBridge::decode(const QByteArray& jsonText) {
