@@ -73,6 +73,8 @@ json::Result<std::unique_ptr<CatalogueStore>> CatalogueStore::open(const Databas
     if (!url.user.isEmpty()) db.setUserName(url.user);
     if (!url.password.isEmpty()) db.setPassword(url.password);
     if (!db.open()) return sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
+    // "already exists, skipping" notices are expected on every start.
+    if (url.driver == QLatin1String("QPSQL")) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
   }
   if (auto r = store->createSchema(); !r.ok()) return r.error();
   if (auto r = store->seedIfEmpty(); !r.ok()) return r.error();
@@ -245,6 +247,31 @@ json::Result<std::optional<QJsonObject>> CatalogueStore::favouritesOf(const QStr
   json::Result<QJsonObject> o = json::parseObject(q.value(0).toString().toUtf8());
   if (!o.ok()) return json::Error{QStringLiteral("stored favourites are not an object: ") + o.error().message};
   return std::optional<QJsonObject>(*o);
+}
+
+json::Result<bool> CatalogueStore::putTeam(const TeamRow& team) {
+  QSqlDatabase db = QSqlDatabase::database(connection_);
+  if (!db.transaction()) return sqlError(QStringLiteral("cannot store the team"), db.lastError());
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("DELETE FROM teams WHERE id = ?"));
+  q.addBindValue(team.id);
+  bool ok = q.exec();
+  if (ok) {
+    q.prepare(QStringLiteral("INSERT INTO teams (id, name, code, gender, logo_path) VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(team.id);
+    q.addBindValue(team.name);
+    q.addBindValue(team.code.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.code));
+    q.addBindValue(team.gender.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.gender));
+    q.addBindValue(team.logoPath.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.logoPath));
+    ok = q.exec();
+  }
+  if (!ok) {
+    const QSqlError e = q.lastError();
+    db.rollback();
+    return sqlError(QStringLiteral("cannot store the team"), e);
+  }
+  if (!db.commit()) return sqlError(QStringLiteral("cannot store the team"), db.lastError());
+  return true;
 }
 
 json::Result<bool> CatalogueStore::putProfile(const QString& userId, const QJsonObject& favourites) {

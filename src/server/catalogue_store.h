@@ -59,6 +59,8 @@ class CatalogueStore {
   // The stored favourites object of one user; none when there is no such user.
   json::Result<std::optional<QJsonObject>> favouritesOf(const QString& userId) const;
 
+  // Adds or replaces a team row.
+  json::Result<bool> putTeam(const TeamRow& team);
   // Adds or replaces a user profile.
   json::Result<bool> putProfile(const QString& userId, const QJsonObject& favourites);
 
