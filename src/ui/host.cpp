@@ -1,1 +1,213 @@
+#include "ui/host.h"
 
+#include "ui/image_cache.h"
+#include "ui/input_node.h"
+#include "ui/render.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace tovlin::ui {
+
+using detail::InputNode;
+
+struct Host::Area {
+  QString key;  // stable across layouts: id path, kind and position among areas
+  QPainterPath shape;
+  const InputNode* input;
+  QString scrollKey;
+  Axis scrollAxis = Axis::Horizontal;
+};
+
+namespace {
+
+constexpr int kFrameMs = 16;
+
+bool isModifier(NodeKind k) { return k >= NodeKind::Padding; }
+
+std::optional<QPainterPath> outlineDown(const LayoutNode& n) {
+  const LayoutNode* m = &n;
+  while (m) {
+    if (m->node)
+      if (auto o = m->node->outline(*m)) return o;
+    m = isModifier(m->kind) && !m->children.empty() ? &m->children.front() : nullptr;
+  }
+  return std::nullopt;
+}
+
+
+}  // namespace
+
+Host::Host(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_TranslucentBackground);
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(kFrameMs);
+  connect(&frameTimer_, &QTimer::timeout, this, &Host::invalidate);
+  connect(&ImageCache::instance(), &ImageCache::imageArrived, this, [this](const QUrl& url) {
+    if (result_.imageUrls.contains(url)) invalidate();
+  });
+  clock_.start();
+}
+
+void Host::setView(std::function<View()> build) {
+  build_ = std::move(build);
+  invalidate();
+}
+
+void Host::setEnvironment(const Environment& env) {
+  env_ = env;
+  invalidate();
+}
+
+void Host::invalidate() {
+  dirty_ = true;
+  update();
+}
+
+void Host::layoutNow() {
+  if (!dirty_) return;
+  dirty_ = false;
+  store_.beginFrame(clock_.nsecsElapsed() / 1e9);
+  LayoutOptions o;
+  o.measurer = measurer_;
+  o.environment = env_.withDisplayScale(devicePixelRatioF());
+  o.store = &store_;
+  result_ = ui::layout(build_ ? build_() : View(), QSizeF(size()), o);
+  store_.endFrame();
+  ++renders_;
+  if (result_.animating || store_.isAnimating()) frameTimer_.start();
+  emit laidOut();
+}
+
+void Host::paintEvent(QPaintEvent*) {
+  layoutNow();
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(rect(), Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  paint(result_, p);
+}
+
+void Host::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  invalidate();
+}
+
+QRegion Host::region(const QString& id) const {
+  const QPainterPath path = result_.shapePath(id);
+  if (path.isEmpty()) return {};
+  return QRegion(path.toFillPolygon().toPolygon());
+}
+
+std::vector<Host::Area> Host::areasAt(QPointF pt) const {
+  std::vector<Area> out;
+  int counter = 0;
+  std::function<void(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
+    const QTransform t = (n.node ? n.node->transform(n) : QTransform()) * parent;
+    if (n.ghost) return;  // leaving views take no input
+    if (n.kind == NodeKind::Input) {
+      const auto* in = static_cast<const InputNode*>(n.node.get());
+      if (in->type == InputNode::Type::HitTesting && !in->hitTesting) return;
+      if (in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
+          in->type == InputNode::Type::Hover) {
+        QPainterPath shape;
+        if (auto o = outlineDown(n)) shape = *o; else shape.addRect(n.frame);
+        shape = t.map(shape);
+        const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
+                            QString::number(counter++);
+        if (shape.contains(pt)) out.push_back({key, shape, in, {}, Axis::Horizontal});
+      }
+    }
+    if (n.kind == NodeKind::Scroll) {
+      QPainterPath shape;
+      shape.addRect(n.frame);
+      if (t.map(shape).contains(pt)) out.push_back({n.idPath + QStringLiteral("#scroll"), t.map(shape), nullptr,
+                                                    n.idPath + QStringLiteral("#scroll"), Axis::Horizontal});
+    }
+    for (const LayoutNode& c : n.children) walk(c, t);
+  };
+  walk(result_, QTransform());
+  return out;
+}
+
+void Host::updateHover(std::optional<QPointF> p) {
+  std::vector<Area> now = p ? areasAt(*p) : std::vector<Area>{};
+  QStringList keys;
+  std::vector<std::function<void(bool)>> entered;
+  for (const Area& a : now) {
+    if (!a.input || a.input->type != InputNode::Type::Hover) continue;
+    keys << a.key;
+    if (!hovered_.contains(a.key)) entered.push_back(a.input->hover);
+  }
+  // Leaving handlers come from the previous layout's areas still present now.
+  std::vector<std::function<void(bool)>> left;
+  if (!hovered_.isEmpty()) {
+    std::function<void(const LayoutNode&)> find;
+    int counter = 0;
+    find = [&](const LayoutNode& n) {
+      if (n.kind == NodeKind::Input) {
+        const auto* in = static_cast<const InputNode*>(n.node.get());
+        if (in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
+            in->type == InputNode::Type::Hover) {
+          const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
+                              QString::number(counter++);
+          if (in->type == InputNode::Type::Hover && hovered_.contains(key) && !keys.contains(key)) left.push_back(in->hover);
+        }
+      }
+      for (const LayoutNode& c : n.children) find(c);
+    };
+    find(result_);
+  }
+  hovered_ = keys;
+  for (auto& f : left) if (f) f(false);
+  for (auto& f : entered) if (f) f(true);
+}
+
+void Host::mouseMoveEvent(QMouseEvent* e) { updateHover(e->position()); }
+void Host::leaveEvent(QEvent*) { updateHover(std::nullopt); }
+
+void Host::mousePressEvent(QMouseEvent* e) {
+  const std::vector<Area> here = areasAt(e->position());
+  if (e->button() == Qt::RightButton) {
+    for (auto it = here.rbegin(); it != here.rend(); ++it)
+      if (it->input && it->input->type == InputNode::Type::SecondaryTap) {
+        if (it->input->secondaryTap) it->input->secondaryTap(e->globalPosition());
+        return;
+      }
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
+  pressedTap_.clear();
+  for (auto it = here.rbegin(); it != here.rend(); ++it)
+    if (it->input && it->input->type == InputNode::Type::Tap) { pressedTap_ = it->key; break; }
+}
+
+void Host::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || pressedTap_.isEmpty()) return;
+  const QString pressed = pressedTap_;
+  pressedTap_.clear();
+  for (const Area& a : areasAt(e->position()))
+    if (a.key == pressed && a.input && a.input->tap) {
+      const auto action = a.input->tap;  // the handler may rebuild the tree
+      action();
+      return;
+    }
+}
+
+void Host::wheelEvent(QWheelEvent* e) {
+  const std::vector<Area> here = areasAt(e->position());
+  for (auto it = here.rbegin(); it != here.rend(); ++it) {
+    if (it->scrollKey.isEmpty()) continue;
+    const QPoint px = e->pixelDelta();
+    const qreal delta = !px.isNull() ? -(px.x() != 0 ? px.x() : px.y()) : -(e->angleDelta().x() != 0 ? e->angleDelta().x() : e->angleDelta().y()) / 4.0;
+    store_.setNumber(it->scrollKey, store_.number(it->scrollKey).value_or(0) + delta);
+    invalidate();
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+}  // namespace tovlin::ui

@@ -1,2 +1,78 @@
 #pragma once
-// filled in below
+// ui::Host: a widget that shows a view function. It lays out and paints only
+// when told its inputs changed (invalidate), when an image it shows arrives, or
+// while an animation runs; an idle host runs no timers. Pointer hover,
+// enter/leave, taps, secondary taps and wheel scrolling are routed to the
+// areas of the last layout.
+//
+//   ui::Host host;
+//   host.setView([&] { return notchView(model); });
+//   connect(&model, &Model::changed, &host, &ui::Host::invalidate);
+//   panel->setInputShape(host.region("notch"));
+
+#include "ui/animation_store.h"
+#include "ui/layout.h"
+
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+namespace tovlin::ui {
+
+class Host : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Host(QWidget* parent = nullptr);
+
+  void setView(std::function<View()> build);
+  // The environment the view is laid out in; the display scale is the widget's.
+  void setEnvironment(const Environment& env);
+  void setTextMeasurer(TextMeasurer* m) { measurer_ = m; invalidate(); }
+
+  // Lays out now if something changed (normally done when painting).
+  void layoutNow();
+  const LayoutResult& lastLayout() const { return result_; }
+  // The outline of the node with this id, in widget coordinates.
+  QPainterPath shape(const QString& id) const { return result_.shapePath(id); }
+  QRegion region(const QString& id) const;
+  AnimationStore& animations() { return store_; }
+  int renderCount() const { return renders_; }
+  bool isAnimating() const { return frameTimer_.isActive(); }
+
+ public slots:
+  // The view's inputs changed: render again.
+  void invalidate();
+
+ signals:
+  // After each layout; `region(id)` may have changed.
+  void laidOut();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  struct Area;
+  std::vector<Area> areasAt(QPointF p) const;
+  void updateHover(std::optional<QPointF> p);
+
+  std::function<View()> build_;
+  Environment env_;
+  TextMeasurer* measurer_ = nullptr;
+  AnimationStore store_;
+  LayoutResult result_;
+  bool dirty_ = true;
+  int renders_ = 0;
+  QElapsedTimer clock_;
+  QTimer frameTimer_;
+  QStringList hovered_;
+  QString pressedTap_;
+};
+
+}  // namespace tovlin::ui

@@ -1,1 +1,60 @@
-// filled in below
+#include "ui/scroll_view.h"
+
+#include "ui/animation_store.h"
+#include "ui/node.h"
+
+namespace tovlin::ui {
+
+using namespace detail;
+
+namespace {
+
+class ScrollNode final : public ModifierNode {
+ public:
+  ScrollNode(NodePtr c, Axis a) : ModifierNode(std::move(c)), axis_(a) {}
+  NodeKind kind() const override { return NodeKind::Scroll; }
+
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.stackAxis.reset();
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    // The offset is kept in range as the content or the bounds change.
+    const qreal overflow = axis_ == Axis::Horizontal ? cs.width() - out.frame.width() : cs.height() - out.frame.height();
+    qreal offset = 0;
+    if (ctx.store) {
+      offset = qBound<qreal>(0, ctx.store->number(key(ctx)).value_or(0), std::max<qreal>(0, overflow));
+      ctx.store->setNumber(key(ctx), offset);
+    }
+    out.value = offset;
+    QPointF at = out.frame.topLeft();
+    if (axis_ == Axis::Horizontal) at += QPointF(-offset, alignedOffset(out.frame.size(), cs, Center).y());
+    else at += QPointF(alignedOffset(out.frame.size(), cs, Center).x(), -offset);
+    out.children.push_back(placeNode(*content_, QRectF(at, cs), cp, ctx));
+  }
+
+  static QString key(const LayoutContext& ctx) { return ctx.idPath + QStringLiteral("#scroll"); }
+  Axis axis() const { return axis_; }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    ScopedContext scope(ctx);
+    ctx.stackAxis.reset();
+    const QSizeF cs = content_->size(childProposal(p), ctx);
+    // Greedy along the scrolling axis, the content's size across it.
+    if (axis_ == Axis::Horizontal) return {p.width && !std::isinf(*p.width) ? *p.width : cs.width(), cs.height()};
+    return {cs.width(), p.height && !std::isinf(*p.height) ? *p.height : cs.height()};
+  }
+
+ private:
+  Proposal childProposal(const Proposal& p) const {
+    return axis_ == Axis::Horizontal ? Proposal(std::nullopt, p.height) : Proposal(p.width, std::nullopt);
+  }
+  Axis axis_;
+};
+
+}  // namespace
+
+View ScrollView(Axis axis, const View& content) { return makeView(std::make_shared<ScrollNode>(content.node(), axis)); }
+
+}  // namespace tovlin::ui

@@ -1,1 +1,126 @@
-// filled in below
+#include "ui/symbol.h"
+
+#include "ui/font_registry.h"
+#include "ui/node.h"
+
+#include <QHash>
+#include <QRawFont>
+
+namespace tovlin::ui {
+
+using namespace detail;
+
+namespace {
+
+// Platform symbol names and the Material Icons glyphs that stand in for them.
+const QHash<QString, char16_t>& codepoints() {
+  static const QHash<QString, char16_t> map = {
+      {QStringLiteral("checkmark.circle.fill"), 0xe86c},
+      {QStringLiteral("circle"), 0xe836},
+      {QStringLiteral("circle.fill"), 0xe061},
+      {QStringLiteral("video.fill"), 0xe04b},
+      {QStringLiteral("bandage.fill"), 0xe3f3},
+      {QStringLiteral("person.fill"), 0xe7fd},
+      {QStringLiteral("arrow.clockwise"), 0xe5d5},
+      {QStringLiteral("clock.fill"), 0xe8b5},
+      {QStringLiteral("iphone.radiowaves.left.and.right"), 0xe0dd},
+      {QStringLiteral("smallcircle.filled.circle.fill"), 0xe837},
+      {QStringLiteral("batter"), 0xea27},
+      {QStringLiteral("square.fill"), 0xe047},
+  };
+  return map;
+}
+
+// Glyph outlines in a unit em box, made once per name.
+const QPainterPath& unitPath(const QString& name) {
+  static QHash<QString, QPainterPath> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it.value();
+  QPainterPath out;
+  auto cp = codepoints().constFind(name);
+  if (cp != codepoints().constEnd()) {
+    const qreal px = 96;
+    QRawFont raw = QRawFont::fromFont(symbolQFont(px));
+    const QString s(QChar(cp.value()));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
+    if (raw.isValid() && !glyphs.isEmpty() && glyphs.front() != 0) {
+      QPainterPath g = raw.pathForGlyph(glyphs.front());
+      // The icon's design box is one em square sitting on the baseline.
+      const qreal em = px;
+      g.translate(0, em);
+      QTransform t = QTransform::fromScale(1 / em, 1 / em);
+      out = t.map(g);
+    }
+  }
+  return cache.insert(name, out).value();
+}
+
+class SymbolNode final : public Node {
+ public:
+  QString name;
+  std::optional<qreal> size;
+  bool resizable = false;
+
+  NodeKind kind() const override { return NodeKind::Symbol; }
+  void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.text = name; }
+  void paint(const LayoutNode& n, PaintContext& pc) const override {
+    const QPainterPath& u = unitPath(name);
+    if (u.isEmpty()) return;
+    const qreal side = std::min(n.frame.width(), n.frame.height());
+    const QPointF o = n.frame.center() - QPointF(side / 2, side / 2);
+    QTransform t = QTransform::fromScale(side, side) * QTransform::fromTranslate(o.x(), o.y());
+    pc.painter->fillPath(t.map(u), foreground(n.env).color(n.env.colorScheme()));
+  }
+  std::optional<qreal> firstBaseline(QSizeF s, const Proposal&, LayoutContext&) const override {
+    return s.height() * 0.85;
+  }
+  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return firstBaseline(s, p, ctx);
+  }
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    if (resizable) {
+      auto finite = [](std::optional<qreal> v) { return v && !std::isinf(*v) ? v : std::nullopt; };
+      const qreal own = size.value_or(ctx.env.get<FontKey>().size);
+      const auto w = finite(p.width), h = finite(p.height);
+      const qreal side = w && h ? std::min(*w, *h) : w ? *w : h ? *h : own;
+      return {side, side};
+    }
+    // Glyphs are drawn a little larger than the text they sit beside, as platform symbols are.
+    const qreal s = size.value_or(ctx.env.get<FontKey>().size * 1.15);
+    return {s, s};
+  }
+};
+
+std::shared_ptr<SymbolNode> copyOf(const View& v) {
+  return std::make_shared<SymbolNode>(static_cast<const SymbolNode&>(*v.node()));
+}
+
+}  // namespace
+
+Symbol::Symbol(const QString& name) {
+  auto n = std::make_shared<SymbolNode>();
+  n->name = name;
+  node_ = n;
+}
+
+Symbol Symbol::resizable() const {
+  auto n = copyOf(*this);
+  n->resizable = true;
+  Symbol s(*this);
+  s.node_ = n;
+  return s;
+}
+
+Symbol Symbol::size(qreal points) const {
+  auto n = copyOf(*this);
+  n->size = sane(points);
+  Symbol s(*this);
+  s.node_ = n;
+  return s;
+}
+
+bool isKnownSymbol(const QString& name) { return codepoints().contains(name); }
+
+}  // namespace tovlin::ui
