@@ -2,14 +2,11 @@
 
 #include "app/settings_store.h"
 #include "app/stdout_log.h"
+#include "picks/picks_view.h"  // picks_window.h needs it complete
+#include "picks/picks_window.h"
 
 #include <QCoroTask>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
 #include <QStringList>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace tovlin {
 
@@ -41,20 +38,25 @@ QString islandLine(qint64 id, const FenwaPropsBridge& p) {
 }  // namespace
 
 AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique_ptr<LoginItem> loginItem,
-                         Options options, QObject* parent)
+                         std::unique_ptr<UpdateChecker> updater, Options options, QObject* parent)
     : QObject(parent),
       settings_(settings),
       scores_(std::move(scores)),
       loginItem_(std::move(loginItem)),
       options_(std::move(options)),
       model_(settings),
+      updater_(std::move(updater)),
       panels_(options_.content, [this] { return !model_.games().isEmpty(); }, options_.notchPreferences) {
   if (!options_.log) options_.log = logLine;
   momentCloseWork_.setSingleShot(true);
   connect(&momentCloseWork_, &QTimer::timeout, this, [this] { model_.setMomentShowing(false); });
+  if (updater_) {
+    connect(updater_.get(), &UpdateChecker::report, &updatePrompt_, &UpdatePrompt::show);
+    updater_->start();
+  }
 }
 
-AppDelegate::~AppDelegate() { delete picksWindow_; }
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::log(const QString& line) const { options_.log(line); }
 
@@ -78,8 +80,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   model_.openPicks = [self] {
     if (self) self->showPicks();
   };
+  // The result window raises and activates itself when the answer is in.
   model_.checkForUpdates = [self] {
-    if (self && self->options_.checkForUpdatesNow) self->options_.checkForUpdatesNow();
+    if (self && self->updater_) self->updater_->checkForUpdates();
   };
 
   setUpLoginItem();
@@ -179,37 +182,8 @@ void AppDelegate::syncPanels() { panels_.syncPanels(); }
 void AppDelegate::layout() { panels_.layout(); }
 
 void AppDelegate::showPicks() {
-  if (!picksWindow_) {
-    auto* w = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                       Qt::WindowMaximizeButtonHint);
-    w->setWindowTitle(QStringLiteral("Your teams & leagues"));
-    w->resize(420, 600);
-    // Kept when closed, so the next opening reuses it.
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* box = new QVBoxLayout(w);
-    box->setContentsMargins(0, 0, 0, 0);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-      QRect r = w->frameGeometry();
-      r.moveCenter(s->availableGeometry().center());
-      w->move(r.topLeft());
-    }
-    picksWindow_ = w;
-  }
-  if (!picksWindow_->isVisible()) {
-    // A fresh view each time the window opens; an open window keeps its state.
-    QLayout* box = picksWindow_->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-      delete item->widget();
-      delete item;
-    }
-    // PICKS VIEW: replace this placeholder with the picks view on model_.picks().
-    auto* placeholder = new QLabel(QStringLiteral("Your teams & leagues"), picksWindow_);
-    placeholder->setAlignment(Qt::AlignCenter);
-    box->addWidget(placeholder);
-  }
+  if (!picksWindow_) picksWindow_ = std::make_unique<PicksWindow>(model_.picks(), scores_);
   picksWindow_->show();
-  picksWindow_->raise();
-  picksWindow_->activateWindow();
 }
 
 void AppDelegate::setUpLoginItem() {

@@ -7,6 +7,8 @@
 
 #include "app/login_item.h"
 #include "app/panel_manager.h"
+#include "app/update_checker.h"
+#include "app/update_prompt.h"
 #include "backend/live_scores.h"
 #include "notch/notch_model.h"
 
@@ -14,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -23,6 +24,7 @@
 
 namespace tovlin {
 
+class PicksWindow;
 class SettingsStore;
 
 class AppDelegate : public QObject {
@@ -39,12 +41,11 @@ class AppDelegate : public QObject {
     std::chrono::milliseconds listInterval{30000};
     std::chrono::milliseconds islandInterval{10000};
     std::chrono::milliseconds momentDuration{8000};
-    // Asks the software-update check to run now and tell the user the result.
-    std::function<void()> checkForUpdatesNow;
   };
 
-  AppDelegate(SettingsStore& settings, LiveScores scores, std::unique_ptr<LoginItem> loginItem, Options options,
-              QObject* parent = nullptr);
+  // `updater`, when given, is started at once: it checks now and once a day.
+  AppDelegate(SettingsStore& settings, LiveScores scores, std::unique_ptr<LoginItem> loginItem,
+              std::unique_ptr<UpdateChecker> updater, Options options, QObject* parent = nullptr);
   ~AppDelegate() override;
 
   // Start-up wiring; called once the event loop runs.
@@ -65,7 +66,9 @@ class AppDelegate : public QObject {
   NotchModel& model() { return model_; }
   const PanelManager& panels() const { return panels_; }
   std::optional<qint64> lastIslandId() const { return lastIslandId_; }
-  QWidget* picksWindow() const { return picksWindow_; }
+  // None before the first showPicks().
+  PicksWindow* picksWindow() const { return picksWindow_.get(); }
+  UpdatePrompt& updatePrompt() { return updatePrompt_; }
 
  signals:
   // After a games-list or island reply has been handled (applied, dropped or
@@ -84,12 +87,14 @@ class AppDelegate : public QObject {
   Options options_;
 
   NotchModel model_;
+  std::unique_ptr<UpdateChecker> updater_;
+  UpdatePrompt updatePrompt_;
   PanelManager panels_;
   QTimer* listTimer_ = nullptr;
   QTimer* islandTimer_ = nullptr;
   std::optional<QString> lastMomentAt_;
   QTimer momentCloseWork_;
-  QPointer<QWidget> picksWindow_;
+  std::unique_ptr<PicksWindow> picksWindow_;
   std::optional<qint64> lastIslandId_;
 };
 

@@ -1,7 +1,14 @@
 # The application controller and the tovlin-notch executable.
 tovlin_add_library(tovlin_controller
   SOURCES app_delegate.cpp app_delegate.h
-  LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core tovlin_platform tovlin_backend tovlin_notch_model tovlin_match)
+  LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core tovlin_platform tovlin_backend tovlin_notch_model tovlin_match
+       tovlin_picks_window)
+
+# The backend of a process with none configured: the simulated server, in-process.
+tovlin_add_library(tovlin_builtin_backend
+  SOURCES builtin_backend.cpp builtin_backend.h
+  LIBS Qt6::Core tovlin_backend tovlin_server tovlin_platform)
+target_compile_definitions(tovlin_builtin_backend PRIVATE TOVLIN_BUILD_BACKEND_URL="${TOVLIN_BACKEND_URL}")
 
 add_executable(tovlin-notch main.cpp)
-target_link_libraries(tovlin-notch PRIVATE tovlin_controller tovlin_settings Qt6::Network)
+target_link_libraries(tovlin-notch PRIVATE tovlin_controller tovlin_builtin_backend tovlin_settings Qt6::Network)

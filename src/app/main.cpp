@@ -1,13 +1,15 @@
 // tovlin-notch: the live cricket notch, an accessory process with no main window.
 
 #include "app/app_delegate.h"
+#include "app/app_version.h"
+#include "app/builtin_backend.h"
 #include "app/login_item.h"
 #include "app/session_platform.h"
 #include "app/settings_migration.h"
 #include "app/settings_store.h"
 #include "app/single_instance.h"
 #include "app/stdout_log.h"
-#include "backend/backend_config.h"
+#include "app/update_checker.h"
 #include "backend/live_scores.h"
 
 #include <QApplication>
@@ -40,15 +42,20 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   QNetworkAccessManager network;
-  json::Result<BackendConfig> config = BackendConfig::fromEnvironment();
-  if (!config) {
-    logLine(QStringLiteral("[tovlin-notch] ") + config.error().message);
+  json::Result<BackendChoice> backend = chooseBackend(logLine);
+  if (!backend) {
+    logLine(QStringLiteral("[tovlin-notch] ") + backend.error().message);
     return 1;
   }
+  BackendChoice choice = std::move(backend).value();
+
+  QUrl feedUrl(settings.value(QString::fromLatin1(UpdateChecker::kFeedUrlKey)).toString());
+  if (feedUrl.isEmpty() && choice.builtIn) feedUrl = QUrl(choice.config.baseUrl() + QStringLiteral("/updates/latest.json"));
+  auto updater = std::make_unique<UpdateChecker>(network, QString::fromLatin1(kAppVersion), feedUrl);
 
   auto loginItem = std::make_unique<LoginItem>(LoginItem::defaultEntryPath(),
                                                QStringList{QCoreApplication::applicationFilePath()});
-  AppDelegate delegate(settings, LiveScores(std::move(config).value(), &network), std::move(loginItem), {});
+  AppDelegate delegate(settings, LiveScores(choice.config, &network), std::move(loginItem), std::move(updater), {});
   QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
   app.exec();
   return 0;

@@ -1,2 +1,4 @@
 tovlin_add_test(NAME tst_app_delegate SOURCES tst_app_delegate.cpp scripted_backend.h
   LIBS tovlin_controller Qt6::Network)
+tovlin_add_test(NAME tst_builtin_backend SOURCES tst_builtin_backend.cpp
+  LIBS tovlin_controller tovlin_builtin_backend Qt6::Network)

@@ -5,11 +5,13 @@
 #include "app/app_delegate.h"
 #include "app/scripted_backend.h"
 #include "app/settings_store.h"
+#include "picks/picks_view.h"
+#include "picks/picks_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLayout>
 #include <QPointer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -66,7 +68,8 @@ struct Harness {
   AppDelegate& make() {
     auto config = BackendConfig::make(backend.baseUrl(), "test-anon-key");
     auto login = std::make_unique<LoginItem>(dir.filePath("autostart/tovlin-notch.desktop"), QStringList{"tovlin-notch"});
-    app = std::make_unique<AppDelegate>(*settings, LiveScores(config.value(), &network), std::move(login), options);
+    app = std::make_unique<AppDelegate>(*settings, LiveScores(config.value(), &network), std::move(login), nullptr,
+                                        options);
     return *app;
   }
 
@@ -404,19 +407,19 @@ class TestAppDelegate : public QObject {
   void picksWindowIsReused() {
     Harness h;
     AppDelegate& app = h.launch();
+    QVERIFY(!app.picksWindow());
     app.model().openPicks();
-    QWidget* window = app.picksWindow();
+    QDialog* window = app.picksWindow()->window();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(window->windowTitle(), QString("Your teams & leagues"));
-    QPointer<QWidget> view = window->layout()->itemAt(0)->widget();
+    QPointer<PicksView> view = app.picksWindow()->view();
     app.model().openPicks();  // still open: same view
-    QCOMPARE(app.picksWindow(), window);
-    QCOMPARE(window->layout()->itemAt(0)->widget(), view.data());
+    QCOMPARE(app.picksWindow()->window(), window);
+    QCOMPARE(app.picksWindow()->view(), view.data());
     window->close();
     app.model().openPicks();  // reopened: the same window with a fresh view
-    QCOMPARE(app.picksWindow(), window);
+    QCOMPARE(app.picksWindow()->window(), window);
     QVERIFY(view.isNull());
-    QVERIFY(window->layout()->itemAt(0)->widget());
+    QVERIFY(app.picksWindow()->view());
   }
 };
 
