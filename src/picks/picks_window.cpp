@@ -20,6 +20,8 @@ PicksWindow::PicksWindow(Picks& picks, const LiveScores& scores, PickImages* ima
 
 PicksWindow::~PicksWindow() = default;
 
+PicksView* PicksWindow::view() const { return view_; }
+
 void PicksWindow::show() {
   if (!window_) {
     // A dialog gives Escape-to-close and the default button; the flags make it

@@ -34,7 +34,7 @@ class PicksWindow {
   // None before the first show().
   QDialog* window() const { return window_.get(); }
   // The current view; none before the first show().
-  PicksView* view() const { return view_; }
+  PicksView* view() const;
 
  private:
   Picks& picks_;
