@@ -20,7 +20,7 @@ struct LayoutResult : LayoutNode {
 
   // The shape (content shape, else clip shape, else frame rectangle) of the node
   // with this id, in canvas coordinates, with scale and offset effects applied.
-  QPainterPath shapePath(QStringView id) const;
+  QPainterPath shapePath(const QString& id) const;
 };
 
 struct LayoutOptions {

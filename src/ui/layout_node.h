@@ -40,8 +40,8 @@ struct LayoutNode {
   const LayoutNode& child(int i) const;
   int childCount() const { return int(children.size()); }
   // Depth first, this node included.
-  const LayoutNode* findId(QStringView id) const;
-  const LayoutNode* findText(QStringView text) const;
+  const LayoutNode* findId(const QString& id) const;
+  const LayoutNode* findText(const QString& text) const;
   const LayoutNode* findKind(NodeKind kind) const;
   std::vector<const LayoutNode*> findAllKind(NodeKind kind) const;
   // The innermost content of a modifier chain (the node itself for leaves).

@@ -85,14 +85,14 @@ const LayoutNode& LayoutNode::child(int i) const {
   return children[size_t(i)];
 }
 
-const LayoutNode* LayoutNode::findId(QStringView wanted) const {
+const LayoutNode* LayoutNode::findId(const QString& wanted) const {
   if (id == wanted) return this;
   for (const LayoutNode& c : children)
     if (const LayoutNode* f = c.findId(wanted)) return f;
   return nullptr;
 }
 
-const LayoutNode* LayoutNode::findText(QStringView wanted) const {
+const LayoutNode* LayoutNode::findText(const QString& wanted) const {
   if (kind == NodeKind::Text && text == wanted) return this;
   for (const LayoutNode& c : children)
     if (const LayoutNode* f = c.findText(wanted)) return f;
@@ -125,7 +125,7 @@ const LayoutNode& LayoutNode::leaf() const {
 }
 
 namespace {
-bool findShape(const LayoutNode& n, QStringView id, const QTransform& t, QPainterPath& out) {
+bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPainterPath& out) {
   const QTransform here = (n.node ? n.node->transform(n) : QTransform()) * t;
   if (n.id == id) {
     // The first outline down the modifier chain wins; else the frame.
@@ -147,7 +147,7 @@ bool findShape(const LayoutNode& n, QStringView id, const QTransform& t, QPainte
 }
 }  // namespace
 
-QPainterPath LayoutResult::shapePath(QStringView id) const {
+QPainterPath LayoutResult::shapePath(const QString& id) const {
   QPainterPath out;
   findShape(*this, id, QTransform(), out);
   return out;

@@ -175,16 +175,29 @@ class StackNode final : public Node {
       while (end < n && children_[order[end]]->priority() == prio) ++end;
       qreal reservedLower = 0;
       for (size_t k = end; k < n; ++k) reservedLower += mins[order[k]];
-      qreal groupRemaining = remaining - reservedLower;
-      size_t left = end - g;
-      for (size_t k = g; k < end; ++k, --left) {
-        const size_t i = order[k];
-        const qreal offer = std::max<qreal>(0, groupRemaining / qreal(left));
-        d.proposals[i] = proposal(axis_, offer, across);
-        d.sizes[i] = children_[i]->size(d.proposals[i], ctx);
-        const qreal used = mainOf(axis_, d.sizes[i]);
-        groupRemaining -= used;
-        remaining -= used;
+      // Spacers only take what the other children leave, so they go last and
+      // their minimum lengths are held back until then.
+      qreal spacerMins = 0;
+      size_t nonSpacers = 0;
+      for (size_t k = g; k < end; ++k) {
+        if (children_[order[k]]->isSpacer()) spacerMins += mins[order[k]];
+        else ++nonSpacers;
+      }
+      qreal groupRemaining = remaining - reservedLower - spacerMins;
+      size_t left = nonSpacers;
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) { groupRemaining += spacerMins; left = end - g - nonSpacers; }
+        for (size_t k = g; k < end; ++k) {
+          const size_t i = order[k];
+          if (children_[i]->isSpacer() != (pass == 1)) continue;
+          const qreal offer = std::max<qreal>(0, groupRemaining / qreal(left));
+          d.proposals[i] = proposal(axis_, offer, across);
+          d.sizes[i] = children_[i]->size(d.proposals[i], ctx);
+          const qreal used = mainOf(axis_, d.sizes[i]);
+          groupRemaining -= used;
+          remaining -= used;
+          --left;
+        }
       }
       g = end;
     }
