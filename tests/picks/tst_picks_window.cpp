@@ -277,7 +277,12 @@ class TestPicksWindow : public QObject {
     QCOMPARE(group.data(PickListModel::SubtitleRole).toString(), "2 competitions");
     QCOMPARE(find(leagues, "Domestic", "Tournaments").data(PickListModel::SubtitleRole).toString(), "1 competition");
     QVERIFY(!leagues.isExpanded(group));
-    leagues.expand(group);
+    // The disclosure arrow opens the group without picking it.
+    const QRect groupRect = leagues.visualRect(group);
+    QTest::mouseClick(leagues.viewport(), Qt::LeftButton, {},
+                      QPoint(groupRect.left() - leagues.indentation() / 2, groupRect.center().y()));
+    QVERIFY(leagues.isExpanded(group));
+    QVERIFY(rig.picks.leagues().isEmpty());
     click(leagues, find(leagues, "Internationals", "Asia Cup"));
     QVERIFY(leagues.isExpanded(find(leagues, "Internationals", "World Cups")));
     QVERIFY(!leagues.isExpanded(find(leagues, "Domestic", "Tournaments")));
