@@ -1,0 +1,74 @@
+#include "scoreboard/ball_by_ball_scoring.h"
+
+#include "design/cx_colors.h"
+#include "design/design_colors.h"
+#include "design/moment_colors.h"
+#include "scoreboard/design_ui.h"
+#include "ui/shape.h"
+#include "ui/stack.h"
+#include "ui/symbol.h"
+#include "ui/text.h"
+
+namespace tovlin {
+
+namespace {
+
+using T = BallByBallValueType;
+
+bool isQuietRun(T t) { return t == T::run0 || t == T::run1 || t == T::run2 || t == T::run3 || t == T::run5; }
+
+ui::View badgeBackground(T type, const ui::Shape& shape) {
+  switch (type) {
+    case T::run4: return shape.fill(uiPaint(DesignColors::Accent::blue));
+    case T::run6: return shape.fill(uiPaint(DesignColors::Accent::purple));
+    case T::wicket: return shape.fill(uiPaint(DesignColors::Accent::red));
+    case T::extras: return shape.fill(uiPaint(DesignColors::Accent::brown));
+    case T::milestone:
+      return shape.fill(ui::LinearGradient({kMomentMilestoneGradientTop, kMomentMilestoneGradientBottom},
+                                           ui::UnitPoint::top(), ui::UnitPoint::bottom()));
+    case T::injury:
+      return ui::ZStack({shape.fill(uiPaint(DesignColors::BackgroundsSolid::secondary)),
+                         shape.strokeBorder(uiPaint(DesignColors::Accent::red), 1)});
+    case T::drs: return shape.fill(uiPaint(DesignColors::Accent::mint));
+    default: return shape.fill(uiPaint(DesignColors::BackgroundsTransparent::primary));
+  }
+}
+
+}  // namespace
+
+std::optional<QString> BallByBallScoring::resolvedDisplayText() const {
+  return tovlin::resolvedDisplayText(type, displayTextOverride);
+}
+
+ui::View BallByBallScoring::body() const {
+  const BallBadgeMetrics m = ballBadgeMetrics(size);
+  const std::optional<QString> text = resolvedDisplayText();
+
+  ui::View content;
+  if (text) {
+    const ui::Paint color = isQuietRun(type) ? uiPaint(DesignColors::Labels::primary) : ui::Paint(CXColors::white);
+    content = ui::View(ui::Text(*text).font(uiFont(m.font)))
+                  .foregroundColor(color)
+                  .lineLimit(1)
+                  .multilineTextAlignment(ui::TextAlignment::Center)
+                  .fixedSize(true, false);
+  } else if (type == T::drs) {
+    content = ui::View(ui::Symbol(QStringLiteral("video.fill")).size(m.iconPointSize))
+                  .font(ui::Font::system(m.iconPointSize, ui::FontWeight::Medium))
+                  .foregroundColor(ui::Paint(CXColors::white));
+  } else if (type == T::injury) {
+    content = ui::View(ui::Symbol(QStringLiteral("bandage.fill")).size(m.iconPointSize))
+                  .font(ui::Font::system(m.iconPointSize, ui::FontWeight::Medium))
+                  .foregroundColor(uiPaint(DesignColors::Accent::red));
+  }
+
+  const ui::Shape shape = ui::RoundedRectangle(m.cornerRadius, ui::CornerStyle::Continuous);
+  return content.padding(ui::Edge::Horizontal, text ? m.textPadding : 0)
+      .frame({.minWidth = m.height, .minHeight = m.height})
+      .frame(std::nullopt, m.height)
+      .background(badgeBackground(type, shape))
+      .clipShape(shape)
+      .fixedSize(true, false);
+}
+
+}  // namespace tovlin
