@@ -1,0 +1,55 @@
+#include "island/di_compact_pill.h"
+
+#include "design/cx_colors.h"
+#include "design/graphemes.h"
+#include "design/team_colors.h"
+#include "island/compact_fonts.h"
+#include "scoreboard/design_ui.h"
+#include "scoreboard/team_logo.h"
+#include "ui/shape.h"
+#include "ui/stack.h"
+#include "ui/text.h"
+
+namespace tovlin {
+
+namespace {
+
+constexpr qreal kPillSpacing = 4;
+constexpr qreal kPillSidePadding = 5;
+
+}  // namespace
+
+ui::View compactMonogram(const QString& code) {
+  // The wings sit on black whatever the scheme, so always the dark value.
+  return ui::ZStack({ui::Circle().fill(ui::Paint(liveActivityTeamPrimary(code).dark)),
+                     ui::View(ui::Text(graphemePrefix(code, 1)).font(uiFont(kCompactMonogramFont)))
+                         .foregroundColor(ui::Paint(CXColors::white))
+                         .lineLimit(1)});
+}
+
+QString DICompactPill::scoreText() const {
+  return score && !score->isEmpty() ? *score : QStringLiteral("-");
+}
+
+QString DICompactPill::oversText() const {
+  QString o = overs.value_or(QString());
+  o.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+  return o;
+}
+
+ui::View DICompactPill::body() const {
+  const ui::View logo =
+      teamLogo(code, imagePath, kCompactLogoSize, compactMonogram(code)).id(QStringLiteral("logo"));
+  const ui::View numbers = ui::VStack(
+      0, ui::HAlign::Center,
+      {ui::View(ui::Text(scoreText()).font(uiFont(kCompactScoreFont)))
+           .foregroundColor(ui::Paint(CXColors::white))
+           .id(QStringLiteral("score")),
+       ui::View(ui::Text(oversText()).font(uiFont(kCompactOversFont)))
+           .foregroundColor(ui::Paint(CXColors::label2))
+           .id(QStringLiteral("overs"))});
+  return ui::HStack(kPillSpacing, ui::VAlign::Center, {leading ? logo : ui::Empty(), numbers, leading ? ui::Empty() : logo})
+      .padding(ui::Edge::Horizontal, kPillSidePadding);
+}
+
+}  // namespace tovlin

@@ -1,0 +1,24 @@
+#include "island/di_test_state_pill.h"
+
+#include "design/cx_colors.h"
+#include "island/compact_fonts.h"
+#include "scoreboard/design_ui.h"
+#include "ui/stack.h"
+#include "ui/text.h"
+
+namespace tovlin {
+
+ui::View DITestStatePill::body() const {
+  return ui::VStack(0, ui::HAlign::Center,
+                    {ui::View(ui::Text(word.toUpper()).font(uiFont(kTestStateWordFont)))
+                         .foregroundColor(ui::Paint(CXColors::label2))
+                         .lineLimit(1)
+                         .fixedSize(),
+                     ui::View(ui::Text(number).font(uiFont(kTestStateNumberFont)))
+                         .foregroundColor(ui::Paint(CXColors::white))
+                         .lineLimit(1)
+                         .fixedSize()})
+      .padding(ui::Edge::Horizontal, 5);
+}
+
+}  // namespace tovlin

@@ -1,0 +1,36 @@
+#include "island/fenwa_di_expanded.h"
+
+#include "island/fenwa_expanded_island_content.h"
+#include "island/local_time_context_key.h"
+#include "match/fenwa_conversions.h"
+#include "match/fenwa_di_parts.h"
+#include "ui/readers.h"
+
+namespace tovlin {
+
+namespace {
+
+ui::View liveActivity(const FenwaPropsBridge& p) {
+  return ui::EnvironmentReader([p](const ui::Environment& env) -> ui::View {
+    return FenwaExpandedIslandContent{fenwaAttributes(p), fenwaState(p, env.get<LocalTimeContextKey>())};
+  });
+}
+
+}  // namespace
+
+ExpandedPresentation FenwaDIExpanded::requestedPresentation() const {
+  return FenwaDIParts(p).useDataRich ? ExpandedPresentation::matchCard : ExpandedPresentation::liveActivity;
+}
+
+ui::View FenwaDIExpanded::body() const {
+  switch (requestedPresentation()) {
+    case ExpandedPresentation::matchCard:
+      // The match card is not built yet: it belongs here, drawn from `p` with the
+      // card values the notch overlay sets. Until then it falls back to the live-activity card.
+      [[fallthrough]];
+    case ExpandedPresentation::liveActivity: return liveActivity(p);
+  }
+  return liveActivity(p);
+}
+
+}  // namespace tovlin
