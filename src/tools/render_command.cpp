@@ -1,0 +1,159 @@
+// tovlin render VIEW --props FILE ... --out FILE.png: one view of one content
+// state drawn offscreen, so a state can be seen without a running notch.
+
+#include "tools/command.h"
+#include "tools/render_view_table.h"
+
+#include "backend/json.h"
+#include "ui/layout.h"
+#include "ui/render.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace tovlin::tools {
+
+namespace {
+
+const QString kSynopsis = QStringLiteral(
+    "render VIEW --props FILE [--scheme dark|light] [--scale N] [--width POINTS] [--hug] --out FILE.png");
+
+struct Options {
+  QString view;
+  QString propsPath;
+  QString outPath;
+  QString scheme = QStringLiteral("dark");
+  qreal scale = 2;
+  std::optional<qreal> width;
+  bool hug = false;
+  QHash<QString, QString> extra;
+};
+
+QString viewNames() {
+  QStringList names;
+  for (const RenderView& v : renderViews()) names << v.name;
+  return names.join(QStringLiteral(", "));
+}
+
+std::optional<qreal> positiveNumber(const QString& text) {
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || v <= 0) return std::nullopt;
+  return v;
+}
+
+// Null on success, else the message.
+QString parse(const QStringList& args, Options& o, const RenderView*& view) {
+  if (args.isEmpty()) return QStringLiteral("expected a VIEW (one of %1)").arg(viewNames());
+  o.view = args.first();
+  view = findRenderView(o.view);
+  if (!view) return QStringLiteral("unknown view \"%1\" (one of %2)").arg(o.view, viewNames());
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == u"--hug") {
+      o.hug = true;
+      continue;
+    }
+    const bool common = a == u"--props" || a == u"--out" || a == u"--scheme" || a == u"--scale" || a == u"--width";
+    if (!common && !view->extraOptions.contains(a)) return QStringLiteral("unknown option \"%1\"").arg(a);
+    if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(a);
+    const QString value = args[++i];
+    if (a == u"--props") {
+      o.propsPath = value;
+    } else if (a == u"--out") {
+      o.outPath = value;
+    } else if (a == u"--scheme") {
+      if (value != u"dark" && value != u"light") return QStringLiteral("--scheme is dark or light, not \"%1\"").arg(value);
+      o.scheme = value;
+    } else if (a == u"--scale") {
+      const auto v = positiveNumber(value);
+      if (!v || *v > 8) return QStringLiteral("--scale is a number above 0 and at most 8, not \"%1\"").arg(value);
+      o.scale = *v;
+    } else if (a == u"--width") {
+      const auto v = positiveNumber(value);
+      if (!v || *v > 4000) return QStringLiteral("--width is a number of points above 0 and at most 4000, not \"%1\"").arg(value);
+      o.width = *v;
+    } else {
+      o.extra.insert(a, value);
+    }
+  }
+  if (o.propsPath.isEmpty()) return QStringLiteral("--props FILE is required");
+  if (o.outPath.isEmpty()) return QStringLiteral("--out FILE.png is required");
+  return {};
+}
+
+int runRender(const QStringList& args, CommandIo& io) {
+  Options o;
+  const RenderView* view = nullptr;
+  if (const QString problem = parse(args, o, view); !problem.isNull()) {
+    io.err << "tovlin render: " << problem << "\nUsage: tovlin " << kSynopsis << '\n';
+    return 2;
+  }
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    io.err << "tovlin render: drawing text needs a QGuiApplication, and this tool was started without one\n";
+    return 2;
+  }
+
+  QFile file(o.propsPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    io.err << "tovlin render: cannot read " << o.propsPath << ": " << file.errorString() << '\n';
+    return 2;
+  }
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    io.err << "tovlin render: cannot read " << o.propsPath << ": " << file.errorString() << '\n';
+    return 2;
+  }
+  // The app would quietly show an empty record; here the person wants to know why.
+  const auto parsed = json::parse(text);
+  if (!parsed) {
+    io.err << "tovlin render: " << o.propsPath << " is not JSON: " << parsed.error().message << '\n';
+    return 2;
+  }
+  if (const auto strict = FenwaPropsBridge::fromJson(*parsed); !strict) {
+    io.err << "tovlin render: " << o.propsPath << " is not a content state: " << strict.error().message << '\n';
+    return 2;
+  }
+
+  RenderRequest request;
+  request.props = FenwaPropsBridge::decode(text);  // also sets this match's team tables
+  request.scheme = o.scheme == u"light" ? ui::ColorScheme::Light : ui::ColorScheme::Dark;
+  request.width = o.width;
+  request.hug = o.hug;
+  request.extra = o.extra;
+  const RenderScene scene = view->build(request);
+
+  const ui::Environment env = ui::Environment().withColorScheme(request.scheme);
+  const QSizeF ideal = ui::sizeThatFits(scene.view, ui::Proposal(scene.width, scene.height),
+                                        ui::defaultTextMeasurer(), env);
+  const QSizeF size(std::ceil(scene.width.value_or(ideal.width())), std::ceil(scene.height.value_or(ideal.height())));
+  if (size.isEmpty()) {
+    io.err << "tovlin render: " << o.view << " has nothing to draw for this state\n";
+    return 2;
+  }
+  const QImage image = ui::renderToImage(scene.view, size, o.scale, env);
+
+  QImageWriter writer(o.outPath, "png");
+  if (!writer.write(image)) {
+    io.err << "tovlin render: cannot write " << o.outPath << ": " << writer.errorString() << '\n';
+    return 2;
+  }
+  io.out << o.outPath << ": " << o.view << ", " << size.width() << " x " << size.height() << " points at scale "
+         << o.scale << '\n';
+  return 0;
+}
+
+const CommandRegistration registration{{
+    QStringLiteral("render"),
+    kSynopsis,
+    QStringLiteral("Draw one view of one content-state JSON offscreen into a PNG"),
+    runRender,
+}};
+
+}  // namespace
+
+}  // namespace tovlin::tools
