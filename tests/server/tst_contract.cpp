@@ -1,0 +1,137 @@
+// The server against the app's own client, records and rules: every success
+// reply decodes, every status classifies as meant, every ball label is one
+// the badge rules know.
+
+#include "server/match_simulator.h"
+#include "server/tovlin_server.h"
+
+#include "backend/games_reply.h"
+#include "backend/island_reply.h"
+#include "backend/live_scores.h"
+#include "backend/picker_reply.h"
+#include "match/fenwa_props_bridge.h"
+#include "match/live_activity_match_state.h"
+#include "match/status_rules.h"
+#include "scoreboard/ball_classification.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace tovlin;
+using namespace tovlin::server;
+
+namespace {
+
+// What each status the simulator writes is meant to mean.
+LiveActivityMatchState intended(const QString& status, bool hasWinner) {
+  using S = LiveActivityMatchState;
+  if (status == QLatin1String("NS") || status == QLatin1String("Toss") || status == QLatin1String("Delayed")) return S::preGame;
+  if (status == QLatin1String("Finished") || status == QLatin1String("Aban.") || status == QLatin1String("Int.")) return S::finished;
+  if (status == QLatin1String("2nd Innings") && hasWinner) return S::finished;
+  static const QRegularExpression breaks(QStringLiteral("^(Innings Break|Drinks|Lunch|Tea|Bad Light|Stumps - Day \\d)$"));
+  if (breaks.match(status).hasMatch()) return S::inBreak;
+  return S::live;  // innings in progress, a super over, a rain delay
+}
+
+}  // namespace
+
+class TestContract : public QObject {
+  Q_OBJECT
+
+  qint64 now_ = 1'800'000'000'000;
+  std::unique_ptr<TovlinServer> server_;
+  QNetworkAccessManager network_;
+  std::optional<LiveScores> client_;
+
+ private slots:
+  void initTestCase() {
+    ServerOptions o;
+    o.anonKey = "contract-key";
+    o.simulator = SimulatorOptions{11, 60};
+    o.clock = [this] { return now_; };
+    auto s = TovlinServer::start(o);
+    QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
+    server_ = std::move(s).value();
+    auto config = BackendConfig::make(server_->baseUrl().toString(), QStringLiteral("contract-key"));
+    QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
+    client_.emplace(*config, &network_);
+  }
+
+  void clientDecodesEveryEdgeFunctionReply() {
+    for (int round = 0; round < 5; ++round) {
+      now_ += 37'000;
+      auto games = QCoro::waitFor(client_->fetchLiveGames());
+      QVERIFY2(games.ok(), qPrintable(games.ok() ? QString() : games.error().description));
+      QVERIFY(!games->isEmpty());
+      for (const LiveGame& g : *games) {
+        auto island = QCoro::waitFor(client_->fetchIslandProps(g.id));
+        QVERIFY2(island.ok(), qPrintable(island.ok() ? QString() : island.error().description));
+        const auto record = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(island->props.toUtf8()).object());
+        QVERIFY2(record.ok(), qPrintable(record.ok() ? QString() : record.error().message));
+        QCOMPARE(record->fixtureId, std::optional<qint64>(g.id));
+        QCOMPARE(FenwaPropsBridge::decode(island->props).fixtureId, std::optional<qint64>(g.id));
+        QCOMPARE(record->status.value_or(QString()), g.status);
+      }
+    }
+    auto picker = QCoro::waitFor(client_->fetchPicker());
+    QVERIFY2(picker.ok(), qPrintable(picker.ok() ? QString() : picker.error().description));
+    QCOMPARE(picker->sections.size(), 2);
+    QCOMPARE(picker->teams.size(), CatalogueSeed::builtIn().teams.size());
+  }
+
+  void clientSeesRefusalsAsStatusErrors() {
+    auto config = BackendConfig::make(server_->baseUrl().toString(), QStringLiteral("wrong-key"));
+    QVERIFY(config.ok());
+    LiveScores wrong(*config, &network_);
+    auto games = QCoro::waitFor(wrong.fetchLiveGames());
+    QVERIFY(!games.ok());
+    QCOMPARE(games.error().code, 401);
+    QVERIFY(QJsonDocument::fromJson(games.error().description.toUtf8()).isObject());
+    auto island = QCoro::waitFor(client_->fetchIslandProps(1));
+    QVERIFY(!island.ok());
+    QCOMPARE(island.error().code, 404);
+  }
+
+  // A long run through the simulator, every reply read with the app's decoders.
+  void everyStateDecodesAndClassifies() {
+    qint64 now = now_;
+    MatchSimulator sim(SimulatorOptions{4, 60}, [&now] { return now; }, QStringLiteral("http://127.0.0.1:1"));
+    QSet<QString> statuses, labels;
+    int states = 0;
+    for (int i = 0; i < 9000; ++i) {
+      now += 1000;
+      const auto games = decodeGamesReply(sim.gamesReply());
+      QVERIFY2(games.ok(), qPrintable(games.ok() ? QString() : games.error().message));
+      for (const LiveGame& g : *games) {
+        QCOMPARE(matchStateFor(g.status, std::nullopt) == LiveActivityMatchState::finished,
+                 intended(g.status, false) == LiveActivityMatchState::finished);
+        const auto reply = decodeIslandReply(*sim.islandReply(g.id));
+        QVERIFY2(reply.ok(), qPrintable(reply.ok() ? QString() : reply.error().description));
+        const auto p = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(reply->props.toUtf8()).object());
+        QVERIFY2(p.ok(), qPrintable(p.ok() ? QString() : p.error().message));
+        ++states;
+        const QString status = p->status.value_or(QStringLiteral("NS"));
+        const bool winner = !p->winnerTeamCode.value_or(QString()).isEmpty();
+        statuses.insert(status);
+        QVERIFY2(matchStateFor(status, p->winnerTeamCode) == intended(status, winner), qPrintable(status));
+        QCOMPARE(cxIsBreakStatus(status), intended(status, false) == LiveActivityMatchState::inBreak);
+        for (const QString& label : p->currentOverBallLabels.value_or(QList<QString>{})) {
+          labels.insert(label);
+          const BallTypeAndOverride b = ballTypeAndOverride(label);
+          // The catch-all of the rules: a dot-ball badge showing unknown text.
+          QVERIFY2(!(b.type == BallByBallValueType::run0 && b.displayTextOverride), qPrintable(label));
+        }
+        if (reply->momentAt) QVERIFY(!p->activeMomentTitle.value_or(QString()).isEmpty());
+      }
+    }
+    QVERIFY(states > 40000);
+    QVERIFY(statuses.size() >= 12);
+    QVERIFY(labels.size() >= 15);
+  }
+};
+
+QTEST_MAIN(TestContract)
+#include "tst_contract.moc"
