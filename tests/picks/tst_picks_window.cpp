@@ -10,6 +10,7 @@
 #include "picks/picks_window.h"
 #include "picks/picker_server.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,24 @@ class TestPicksWindow : public QObject {
     QCOMPARE(server.requests, 2);
     QCOMPARE(listed(fresh.teamTree()), "All teams[India England Women Otago Réunion]");
     QTRY_COMPARE(QApplication::focusWidget(), &rig.child<QLineEdit>("search"));
+  }
+
+  void accessibleNames() {
+    Rig rig(server.baseUrl());
+    rig.picks.toggle(PickTeam{2, "England Women", "ENG", "women", {}});
+    QVERIFY(rig.showLoaded());
+    const auto name = [](QObject* o) { return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name); };
+    QCOMPARE(name(&rig.child<QLineEdit>("search")), "Search teams");
+    QCOMPARE(name(&rig.child<QPushButton>("done")), "Done");
+    QCOMPARE(name(&rig.view().teamTree()), "Teams");
+    QVERIFY(!name(&rig.child<QTabBar>("tabs")).isEmpty());
+    QCOMPARE(name(&rig.child<QLabel>("summary")), "1 team · 0 leagues — their games show first.");
+    PickTree& teams = rig.view().teamTree();
+    QCOMPARE(find(teams, "Your teams", "England Women").data(Qt::AccessibleTextRole).toString(),
+             "England Women, ENG · Women, picked");
+    QCOMPARE(find(teams, "All teams", "India").data(Qt::AccessibleTextRole).toString(), "India, IND, not picked");
+    rig.view().setTab(1);
+    QCOMPARE(name(&rig.child<QLineEdit>("search")), "Search leagues");
   }
 
   // A view closed before its catalogue arrives must not be touched by the reply.
