@@ -229,6 +229,25 @@ int drawingLeaves(const LayoutNode& n, int stopAt) {
   return count;
 }
 
+// Keeps the layer's pixels only where `draw` paints, weighted by its alpha.
+void maskLayer(QPainter& lp, const std::function<void(QPainter&)>& draw) {
+  QPaintDevice* dev = lp.device();
+  QImage mask(dev->width(), dev->height(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.setPen(Qt::NoPen);
+    mp.setTransform(lp.transform());
+    draw(mp);
+  }
+  lp.save();
+  lp.resetTransform();
+  lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  lp.drawImage(0, 0, mask);
+  lp.restore();
+}
+
 class ClipNode final : public ModifierNode {
  public:
   ClipNode(NodePtr c, Shape s) : ModifierNode(std::move(c)), shape_(s) {}
@@ -245,11 +264,7 @@ class ClipNode final : public ModifierNode {
     // Clip paths are not antialiased, so curved clips go through a masked layer.
     const QPainterPath path = shape_.path(n.frame);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-               [&](QPainter& lp) {
-                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                 lp.setPen(Qt::NoPen);
-                 lp.fillPath(path, Qt::black);
-               });
+               [&](QPainter& lp) { maskLayer(lp, [&](QPainter& mp) { mp.fillPath(path, Qt::black); }); });
   }
 
  private:
@@ -263,10 +278,7 @@ class MaskNode final : public ModifierNode {
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-               [&](QPainter& lp) {
-                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                 lp.fillRect(n.frame, brush);
-               });
+               [&](QPainter& lp) { maskLayer(lp, [&](QPainter& mp) { mp.fillRect(n.frame, brush); }); });
   }
 
  private:

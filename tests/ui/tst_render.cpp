@@ -1,0 +1,196 @@
+// Painting offscreen: colours where shapes are, nothing outside clips, layers
+// that fade as one, hairlines of one device pixel, the embedded fonts and symbols.
+#include "ui/font_registry.h"
+#include "ui/ui.h"
+
+#include <QFontDatabase>
+#include <QtTest>
+
+using namespace tovlin::ui;
+
+namespace {
+QColor px(const QImage& img, qreal x, qreal y) {  // a point in points, at the image's scale
+  const qreal s = img.devicePixelRatio();
+  return img.pixelColor(int(x * s), int(y * s));
+}
+bool close(const QColor& a, const QColor& b, int tol = 3) {
+  return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+         std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
+}
+}  // namespace
+
+class TestRender : public QObject {
+  Q_OBJECT
+ private slots:
+  void capsuleCentre_data();
+  void capsuleCentre();
+  void clipsDrawNothingOutside();
+  void opacityLayerFadesAsOne();
+  void hairlineIsOneDevicePixel_data();
+  void hairlineIsOneDevicePixel();
+  void gradientsAndMasks();
+  void embeddedFonts();
+  void textDrawsTheSameEveryTime();
+  void symbols();
+  void continuousCorners();
+  void shapeOutline();
+};
+
+void TestRender::capsuleCentre_data() {
+  QTest::addColumn<qreal>("scale");
+  QTest::newRow("1x") << 1.0;
+  QTest::newRow("2x") << 2.0;
+  QTest::newRow("3x") << 3.0;
+}
+
+void TestRender::capsuleCentre() {
+  QFETCH(qreal, scale);
+  const QImage img = renderToImage(Capsule().fill(QColor(255, 59, 48)).frame(80, 30), {80, 30}, scale);
+  QCOMPARE(img.size(), QSize(int(80 * scale), int(30 * scale)));
+  QVERIFY(close(px(img, 40, 15), QColor(255, 59, 48)));
+  QCOMPARE(px(img, 0.2, 0.2).alpha(), 0);  // rounded away at the corner
+}
+
+void TestRender::clipsDrawNothingOutside() {
+  const View child = Color(Qt::red).frame(100, 100);
+  const QImage rect = renderToImage(child.frame(50, 50, TopLeading).clipped().frame(100, 100, TopLeading), {100, 100}, 2);
+  QVERIFY(close(px(rect, 25, 25), Qt::red));
+  QCOMPARE(px(rect, 75, 75).alpha(), 0);
+  QCOMPARE(px(rect, 51, 10).alpha(), 0);
+  const QImage round = renderToImage(child.frame(50, 50, TopLeading).clipShape(Circle()).frame(100, 100, TopLeading), {100, 100}, 2);
+  QVERIFY(close(px(round, 25, 25), Qt::red));
+  QCOMPARE(px(round, 2, 2).alpha(), 0);
+  QCOMPARE(px(round, 75, 75).alpha(), 0);
+}
+
+void TestRender::opacityLayerFadesAsOne() {
+  const View two = ZStack({Color(Qt::blue).frame(60, 60), Color(Qt::blue).frame(30, 30)}).opacity(0.5);
+  const QImage img = renderToImage(two, {60, 60}, 1);
+  // Where both squares overlap the alpha is still one half, not three quarters.
+  QVERIFY(std::abs(px(img, 30, 30).alpha() - 128) <= 2);
+  QVERIFY(std::abs(px(img, 5, 5).alpha() - 128) <= 2);
+}
+
+void TestRender::hairlineIsOneDevicePixel_data() {
+  QTest::addColumn<qreal>("scale");
+  QTest::addColumn<qreal>("top");
+  QTest::newRow("2x on the grid") << 2.0 << 10.0;
+  QTest::newRow("2x off the grid") << 2.0 << 10.3;
+  QTest::newRow("3x") << 3.0 << 7.1;
+  QTest::newRow("1x") << 1.0 << 4.6;
+}
+
+void TestRender::hairlineIsOneDevicePixel() {
+  QFETCH(qreal, scale);
+  QFETCH(qreal, top);
+  const View line = VStack(0, {Color(Qt::transparent).frame(Auto, top), Rectangle().fill(QColor(Qt::white)).frame(Auto, 1 / scale),
+                               Spacer(0)});
+  const QImage img = renderToImage(line, {20, 20}, scale);
+  int rows = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    const int a = img.pixelColor(img.width() / 2, y).alpha();
+    if (a > 0) {
+      ++rows;
+      QCOMPARE(a, 255);
+    }
+  }
+  QCOMPARE(rows, 1);
+}
+
+void TestRender::gradientsAndMasks() {
+  const View g = Rectangle().fill(LinearGradient({Qt::red, Qt::blue}, UnitPoint::top(), UnitPoint::bottom())).frame(40, 100);
+  const QImage img = renderToImage(g, {40, 100}, 2);
+  QVERIFY(px(img, 20, 1).red() > 240 && px(img, 20, 1).blue() < 15);
+  QVERIFY(px(img, 20, 99).blue() > 240 && px(img, 20, 99).red() < 15);
+  const QColor mid = px(img, 20, 50);
+  QVERIFY(std::abs(mid.red() - mid.blue()) < 12);
+
+  const View r = Rectangle().fill(RadialGradient({Qt::white, QColor(255, 255, 255, 0)}, UnitPoint::center(), 0, 50)).frame(100, 100);
+  const QImage ri = renderToImage(r, {100, 100}, 1);
+  QVERIFY(px(ri, 50, 50).alpha() > 245);
+  QCOMPARE(px(ri, 2, 2).alpha(), 0);
+
+  const View faded = Color(Qt::green).frame(100, 20)
+                         .mask(LinearGradient({QColor(0, 0, 0, 0), Qt::black}, UnitPoint::leading(), UnitPoint::trailing()));
+  const QImage fi = renderToImage(faded, {100, 20}, 2);
+  QVERIFY(px(fi, 1, 10).alpha() < 10);
+  QVERIFY(px(fi, 99, 10).alpha() > 245);
+  QVERIFY(std::abs(px(fi, 50, 10).alpha() - 128) < 10);
+}
+
+void TestRender::embeddedFonts() {
+  QVERIFY(ensureFontsLoaded());
+  const QStringList families = QFontDatabase::families();
+  for (const char* f : {"Inter", "Comfortaa", "Roboto Condensed", "Material Icons", "DejaVu Sans Mono"})
+    QVERIFY2(families.contains(QLatin1String(f)), f);
+  QCOMPARE(familyFor(Font::rounded(13)), QString("Comfortaa"));
+  QCOMPARE(familyFor(Font::system(15, FontWeight::Semibold).withWidth(FontWidth::Compressed)), QString("Roboto Condensed"));
+  QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Semibold)), FontWeight::Bold);
+  QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Medium)), FontWeight::Regular);
+  QCOMPARE(faceWeightFor(Font::system(13, FontWeight::Semibold)), FontWeight::Semibold);
+  // One point is one layout unit whatever the screen's dpi.
+  auto r = layout(Text("Hg").font(Font::system(20)), {200, 100});
+  QVERIFY(r.frame.height() > 20 && r.frame.height() < 30);
+}
+
+void TestRender::textDrawsTheSameEveryTime() {
+  const View t = Text("187/4 (19.2)").font(Font::system(17, FontWeight::Semibold)).foregroundColor(QColor(Qt::white));
+  const QImage a = renderToImage(t, {160, 30}, 2);
+  const QImage b = renderToImage(t, {160, 30}, 2);
+  QCOMPARE(a, b);
+  int inked = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) inked += a.pixelColor(x, y).alpha() > 128;
+  QVERIFY(inked > 200);
+}
+
+void TestRender::symbols() {
+  for (const char* name : {"checkmark.circle.fill", "circle", "video.fill", "bandage.fill", "person.fill",
+                           "arrow.clockwise", "clock.fill", "iphone.radiowaves.left.and.right",
+                           "smallcircle.filled.circle.fill", "batter", "square.fill"}) {
+    QVERIFY2(isKnownSymbol(name), name);
+    const QImage img = renderToImage(Symbol(name).font(Font::system(24)).foregroundColor(QColor(Qt::white)), {30, 30}, 2);
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) inked += img.pixelColor(x, y).alpha() > 128;
+    QVERIFY2(inked > 40, name);
+  }
+  QVERIFY(!isKnownSymbol("no.such.symbol"));
+  QCOMPARE(sizeThatFits(Symbol("no.such.symbol").size(16), {}), QSizeF(16, 16));
+}
+
+void TestRender::continuousCorners() {
+  const QRectF r(0, 0, 100, 60);
+  const QPainterPath cont = RoundedRectangle(12, CornerStyle::Continuous).path(r);
+  const QPainterPath circ = RoundedRectangle(12).path(r);
+  QCOMPARE(cont.boundingRect(), r);
+  QVERIFY(cont.contains(QPointF(50, 30)));
+  QVERIFY(!cont.contains(QPointF(0.5, 0.5)));
+  // The continuous corner bends out of the edge more gradually than the circular one.
+  QVERIFY(circ.contains(QPointF(0.8, 8)));
+  QVERIFY(!cont.contains(QPointF(0.8, 8)));
+  // Per-corner radii: square top corners, round bottom ones.
+  const QPainterPath notch = UnevenRoundedRectangle({0, 32, 32, 0}, CornerStyle::Continuous).path(QRectF(0, 0, 348, 60));
+  QVERIFY(notch.contains(QPointF(0.2, 0.2)));
+  QVERIFY(notch.contains(QPointF(347.8, 0.2)));
+  QVERIFY(!notch.contains(QPointF(0.5, 59.5)));
+  QVERIFY(!notch.contains(QPointF(347.5, 59.5)));
+  // A radius larger than the shape allows becomes a capsule, not a crossed path.
+  const QPainterPath big = RoundedRectangle(500, CornerStyle::Continuous).path(r);
+  QCOMPARE(big.boundingRect(), r);
+  QVERIFY(big.contains(QPointF(50, 30)));
+}
+
+void TestRender::shapeOutline() {
+  const View v = ZStack({Color(Qt::black).clipShape(UnevenRoundedRectangle({0, 12, 12, 0}, CornerStyle::Continuous)).id("notch")})
+                     .frame(200, 40);
+  const auto r = layout(v, {300, 40});
+  const QPainterPath p = r.shapePath("notch");
+  QCOMPARE(p.boundingRect(), QRectF(50, 0, 200, 40));
+  QVERIFY(p.contains(QPointF(51, 1)));
+  QVERIFY(!p.contains(QPointF(50.5, 39.5)));
+  QVERIFY(r.shapePath("absent").isEmpty());
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
