@@ -3,17 +3,9 @@ tovlin_add_library(tovlin_picks_lists
   SOURCES pick_row.h pick_lists.cpp pick_lists.h pick_search.cpp pick_search.h picks_summary.cpp picks_summary.h
   LIBS Qt6::Core tovlin_pick_records)
 
-# Rows load their images through the view layer's cache when the build has it.
-if(TARGET tovlin_ui)
-  set(TOVLIN_PICK_IMAGES cached_pick_images.cpp)
-  set(TOVLIN_PICK_IMAGES_LIB tovlin_ui)
-else()
-  set(TOVLIN_PICK_IMAGES no_pick_images.cpp)
-  set(TOVLIN_PICK_IMAGES_LIB)
-endif()
-
+# Rows take their images from the view layer's cache.
 tovlin_add_library(tovlin_picks_window
-  SOURCES pick_images.h ${TOVLIN_PICK_IMAGES} pick_list_model.cpp pick_list_model.h
+  SOURCES pick_images.h cached_pick_images.cpp pick_list_model.cpp pick_list_model.h
           pick_row_delegate.cpp pick_row_delegate.h pick_tree.cpp pick_tree.h
           picks_view.cpp picks_view.h picks_window.cpp picks_window.h
-  LIBS Qt6::Widgets QCoro6::Core tovlin_picks tovlin_picks_lists tovlin_backend ${TOVLIN_PICK_IMAGES_LIB})
+  LIBS Qt6::Widgets QCoro6::Core tovlin_picks tovlin_picks_lists tovlin_backend tovlin_ui)

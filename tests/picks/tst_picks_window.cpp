@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -334,7 +335,7 @@ class TestPicksWindow : public QObject {
   void reopenKeepsVisibleStateAndRefreshesClosed() {
     Rig rig(server.baseUrl());
     QVERIFY(rig.showLoaded());
-    PicksView* first = rig.window->view();
+    QPointer<PicksView> first = rig.window->view();
     first->setTab(1);
     QTest::keyClicks(&rig.child<QLineEdit>("search"), "cup");
     rig.window->show();
@@ -346,7 +347,7 @@ class TestPicksWindow : public QObject {
     rig.window->window()->close();
     QVERIFY(rig.showLoaded());
     PicksView& fresh = rig.view();
-    QVERIFY(&fresh != first);
+    QVERIFY(!first);  // the closed window's view is gone
     QCOMPARE(fresh.tab(), 0);
     QCOMPARE(fresh.query(), "");
     QCOMPARE(rig.child<QLineEdit>("search").text(), "");
