@@ -139,10 +139,12 @@ std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, Q
       e.appearing = false;
       e.start = now_;
     }
+    const qreal progress = transitionProgress(e, now_);
+    if (progress <= 0.001) continue;  // gone; endFrame forgets it
     LayoutNode g = e.last;
-    g.value = transitionProgress(e, now_);
+    g.value = progress;
     g.ghost = true;
-    if (g.value > 0.001) animating_ = true;
+    animating_ = true;
     out.push_back(std::move(g));
   }
   return out;

@@ -5,9 +5,9 @@
 namespace tovlin::ui {
 
 Spring::State Spring::at(qreal from, qreal to, qreal v0, qreal t) const {
-  const qreal response = response > 1e-4 ? this->response : 1e-4;
+  const qreal period = this->response > 1e-4 ? this->response : 1e-4;
   const qreal zeta = dampingFraction < 0 ? 0 : dampingFraction;
-  const qreal w0 = 2 * M_PI / response;  // natural angular frequency
+  const qreal w0 = 2 * M_PI / period;  // natural angular frequency
   const qreal x0 = from - to;            // displacement from rest
   if (t <= 0) return {from, v0};
   qreal x, v;

@@ -1,0 +1,159 @@
+// Springs, pops, animated values and appear/disappear transitions, driven by
+// explicit frame times so nothing waits on a clock.
+#include "ui/animation_store.h"
+#include "ui/ui.h"
+
+#include <QtTest>
+
+using namespace tovlin::ui;
+
+namespace {
+// One frame of a host: begin, lay out, end.
+LayoutResult frame(AnimationStore& store, qreal t, const View& v, TextMeasurer& m) {
+  store.beginFrame(t);
+  LayoutOptions o;
+  o.measurer = &m;
+  o.store = &store;
+  LayoutResult r = layout(v, {200, 100}, o);
+  store.endFrame();
+  return r;
+}
+}  // namespace
+
+class TestAnimation : public QObject {
+  Q_OBJECT
+ private slots:
+  void springSettlesWithinOvershoot_data();
+  void springSettlesWithinOvershoot();
+  void springKeepsVelocityWhenRetargeted();
+  void popOnChange();
+  void animatedValue();
+  void transitions();
+  void untouchedStateIsDropped();
+};
+
+void TestAnimation::springSettlesWithinOvershoot_data() {
+  QTest::addColumn<qreal>("response");
+  QTest::addColumn<qreal>("damping");
+  QTest::addColumn<qreal>("minPeak");
+  QTest::addColumn<qreal>("maxPeak");
+  // Overshoot of an underdamped spring: exp(-ζπ / sqrt(1 - ζ²)).
+  QTest::newRow("notch 0.42 / 0.82") << 0.42 << 0.82 << 1.005 << 1.02;
+  QTest::newRow("score pop 0.28 / 0.65") << 0.28 << 0.65 << 1.05 << 1.08;
+  QTest::newRow("critically damped") << 0.3 << 1.0 << 0.999 << 1.0001;
+  QTest::newRow("overdamped") << 0.3 << 1.5 << 0.99 << 1.0001;
+}
+
+void TestAnimation::springSettlesWithinOvershoot() {
+  QFETCH(qreal, response);
+  QFETCH(qreal, damping);
+  QFETCH(qreal, minPeak);
+  QFETCH(qreal, maxPeak);
+  const Spring s{response, damping};
+  qreal peak = 0;
+  for (int i = 0; i <= 300; ++i) peak = std::max(peak, s.at(0, 1, 0, i / 100.0).value);
+  QVERIFY2(peak >= minPeak && peak <= maxPeak, qPrintable(QString::number(peak)));
+  const Spring::State end = s.at(0, 1, 0, 3.0);
+  QVERIFY(s.settled(end, 1));
+  QCOMPARE(s.at(0, 1, 0, 0).value, 0.0);
+}
+
+void TestAnimation::springKeepsVelocityWhenRetargeted() {
+  AnimationStore store;
+  store.beginFrame(0);
+  QCOMPARE(store.animatedValue("x", 0, {0.42, 0.82}), 0.0);
+  store.endFrame();
+  store.beginFrame(0.1);
+  QCOMPARE(store.animatedValue("x", 1, {0.42, 0.82}), 0.0);  // starts from where it is
+  store.endFrame();
+  store.beginFrame(0.2);
+  const qreal mid = store.animatedValue("x", 1, {0.42, 0.82});
+  QVERIFY(mid > 0.1 && mid < 1);
+  QVERIFY(store.isAnimating());
+  store.endFrame();
+  store.beginFrame(0.25);
+  const qreal back = store.animatedValue("x", 0, {0.42, 0.82});  // retargeted mid-flight: no jump
+  QVERIFY(std::abs(back - mid) < 0.25);
+  store.endFrame();
+  store.beginFrame(5);
+  QCOMPARE(store.animatedValue("x", 0, {0.42, 0.82}), 0.0);
+  QVERIFY(!store.isAnimating());
+}
+
+void TestAnimation::popOnChange() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  auto number = [](const QString& v) { return Text(v).popOnChange(v).id("leftScore"); };
+  auto scaleOf = [](const LayoutResult& r) { return r.findKind(NodeKind::Pop)->value; };
+  QCOMPARE(scaleOf(frame(store, 0, number("10/1"), m)), 1.0);  // first appearance: no pop
+  QCOMPARE(scaleOf(frame(store, 0.5, number("10/1"), m)), 1.0);  // same value: no pop
+  QVERIFY(!store.isAnimating());
+  QCOMPARE(scaleOf(frame(store, 1.0, number("14/1"), m)), 1.14);
+  QVERIFY(store.isAnimating());
+  qreal lowest = 2;
+  for (int i = 1; i <= 60; ++i) lowest = std::min(lowest, scaleOf(frame(store, 1.0 + i / 60.0, number("14/1"), m)));
+  QVERIFY(lowest < 1.0 && lowest > 0.97);  // springs back past 1 a little
+  QCOMPARE(scaleOf(frame(store, 4.0, number("14/1"), m)), 1.0);
+  QVERIFY(!store.isAnimating());
+}
+
+void TestAnimation::animatedValue() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  auto view = [](bool open) {
+    return Animated("notch", open ? 400 : 300, {0.42, 0.82}, [](qreal w) { return Color(Qt::black).frame(w, 30); });
+  };
+  QCOMPARE(frame(store, 0, view(false), m).frame.width(), 300.0);
+  QCOMPARE(frame(store, 0.1, view(true), m).frame.width(), 300.0);
+  const qreal w = frame(store, 0.2, view(true), m).frame.width();
+  QVERIFY(w > 300 && w < 400);
+  QCOMPARE(frame(store, 3, view(true), m).frame.width(), 400.0);
+  // Without a store the target is used at once.
+  QCOMPARE(layout(view(true), {500, 50}, m).frame.width(), 400.0);
+}
+
+void TestAnimation::transitions() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  const Transition fade = Transition::opacity();
+  const Transition grow = Transition::scale(0.92, UnitPoint::top()).combined(Transition::opacity());
+  auto view = [&](bool expanded) {
+    return ZStack({expanded ? Text("card").id("card").transition(grow) : Text("compact").id("compact").transition(fade)})
+        .id("content");
+  };
+  auto progressOf = [](const LayoutResult& r, const QString& text) -> qreal {
+    for (const LayoutNode* t : r.findAllKind(NodeKind::Transition))
+      if (t->findText(text)) return t->value;
+    return -1;
+  };
+  LayoutResult r = frame(store, 0, view(false), m);
+  QCOMPARE(progressOf(r, "compact"), 1.0);  // present from the start: no animation
+  r = frame(store, 1, view(true), m);
+  QCOMPARE(progressOf(r, "card"), 0.0);
+  const qreal leaving = progressOf(r, "compact");  // still drawn, fading out
+  QVERIFY(leaving > 0.99);
+  r = frame(store, 1.15, view(true), m);
+  const qreal card = progressOf(r, "card"), compact = progressOf(r, "compact");
+  QVERIFY(card > 0 && card < 1);
+  QVERIFY(compact > 0 && compact < 1);
+  QVERIFY(r.findText("compact"));
+  QVERIFY(r.animating);
+  r = frame(store, 4, view(true), m);
+  QCOMPARE(progressOf(r, "card"), 1.0);
+  QVERIFY(!r.findText("compact"));
+  QVERIFY(!store.isAnimating());
+}
+
+void TestAnimation::untouchedStateIsDropped() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  Views many;
+  for (int i = 0; i < 50; ++i) many.push_back(Text(QString::number(i)).popOnChange(QString::number(i)).id(QString::number(i)));
+  frame(store, 0, VStack(0, many), m);
+  QCOMPARE(store.entryCount(), 50);
+  frame(store, 1, Text("x"), m);
+  QCOMPARE(store.entryCount(), 0);
+}
+
+QTEST_MAIN(TestAnimation)
+#include "tst_animation.moc"
