@@ -29,6 +29,15 @@ LeagueRow leagueFrom(const QSqlQuery& q) {
                    stringOrEmpty(q.value(2)), q.value(3).toString(), stringOrEmpty(q.value(4))};
 }
 
+// Runs a prepared or plain query and reads every row with `read`.
+template <class T, class F>
+json::Result<QList<T>> readRows(QSqlQuery& q, const QString& what, F read, const QString& sql = {}) {
+  if (!(sql.isEmpty() ? q.exec() : q.exec(sql))) return sqlError(QStringLiteral("cannot read the ") + what, q.lastError());
+  QList<T> out;
+  while (q.next()) out.append(read(q));
+  return out;
+}
+
 const char* const kTeamColumns = "SELECT id, name, code, gender, logo_path FROM teams ";
 const char* const kLeagueColumns = "SELECT id, parent_id, section, label, logo_path FROM leagues ";
 
@@ -174,28 +183,19 @@ json::Result<QList<LeagueRow>> CatalogueStore::childrenOf(qint64 leagueId) const
   QSqlQuery q(QSqlDatabase::database(connection_));
   q.prepare(QString::fromLatin1(kLeagueColumns) + QStringLiteral("WHERE parent_id = ? ORDER BY position, id"));
   q.addBindValue(leagueId);
-  if (!q.exec()) return sqlError(QStringLiteral("cannot read the leagues"), q.lastError());
-  QList<LeagueRow> out;
-  while (q.next()) out.append(leagueFrom(q));
-  return out;
+  return readRows<LeagueRow>(q, QStringLiteral("leagues"), leagueFrom);
 }
 
 json::Result<QList<LeagueRow>> CatalogueStore::allLeagues() const {
   QSqlQuery q(QSqlDatabase::database(connection_));
-  if (!q.exec(QString::fromLatin1(kLeagueColumns) + QStringLiteral("ORDER BY position, id")))
-    return sqlError(QStringLiteral("cannot read the leagues"), q.lastError());
-  QList<LeagueRow> out;
-  while (q.next()) out.append(leagueFrom(q));
-  return out;
+  return readRows<LeagueRow>(q, QStringLiteral("leagues"), leagueFrom,
+                             QString::fromLatin1(kLeagueColumns) + QStringLiteral("ORDER BY position, id"));
 }
 
 json::Result<QList<TeamRow>> CatalogueStore::allTeams() const {
   QSqlQuery q(QSqlDatabase::database(connection_));
-  if (!q.exec(QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id")))
-    return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
-  QList<TeamRow> out;
-  while (q.next()) out.append(teamFrom(q));
-  return out;
+  return readRows<TeamRow>(q, QStringLiteral("teams"), teamFrom,
+                           QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id"));
 }
 
 json::Result<QList<TeamRow>> CatalogueStore::teamsWithIds(const QList<qint64>& ids) const {
@@ -208,10 +208,7 @@ json::Result<QList<TeamRow>> CatalogueStore::teamsWithIds(const QList<qint64>& i
   q.prepare(QString::fromLatin1(kTeamColumns) + QStringLiteral("WHERE id IN (") + marks.join(QLatin1Char(',')) +
             QStringLiteral(") ORDER BY id"));
   for (qint64 id : ids) q.addBindValue(id);
-  if (!q.exec()) return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
-  QList<TeamRow> out;
-  while (q.next()) out.append(teamFrom(q));
-  return out;
+  return readRows<TeamRow>(q, QStringLiteral("teams"), teamFrom);
 }
 
 json::Result<QList<TeamRow>> CatalogueStore::teamsMatching(const QString& text) const {
@@ -223,19 +220,13 @@ json::Result<QList<TeamRow>> CatalogueStore::teamsMatching(const QString& text) 
                 .arg(kSearchLimit));
   q.addBindValue(pattern);
   q.addBindValue(pattern);
-  if (!q.exec()) return sqlError(QStringLiteral("cannot search the teams"), q.lastError());
-  QList<TeamRow> out;
-  while (q.next()) out.append(teamFrom(q));
-  return out;
+  return readRows<TeamRow>(q, QStringLiteral("teams"), teamFrom);
 }
 
 json::Result<QList<TeamRow>> CatalogueStore::firstTeams() const {
   QSqlQuery q(QSqlDatabase::database(connection_));
-  if (!q.exec(QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id LIMIT %1").arg(kSearchLimit)))
-    return sqlError(QStringLiteral("cannot read the teams"), q.lastError());
-  QList<TeamRow> out;
-  while (q.next()) out.append(teamFrom(q));
-  return out;
+  return readRows<TeamRow>(q, QStringLiteral("teams"), teamFrom,
+                           QString::fromLatin1(kTeamColumns) + QStringLiteral("ORDER BY name, id LIMIT %1").arg(kSearchLimit));
 }
 
 json::Result<std::optional<QJsonObject>> CatalogueStore::favouritesOf(const QString& userId) const {
@@ -249,51 +240,39 @@ json::Result<std::optional<QJsonObject>> CatalogueStore::favouritesOf(const QStr
   return std::optional<QJsonObject>(*o);
 }
 
-json::Result<bool> CatalogueStore::putTeam(const TeamRow& team) {
+json::Result<bool> CatalogueStore::replaceRow(const QString& table, const QString& columns, const QVariantList& values) {
   QSqlDatabase db = QSqlDatabase::database(connection_);
-  if (!db.transaction()) return sqlError(QStringLiteral("cannot store the team"), db.lastError());
+  const QString what = QStringLiteral("cannot store the row in ") + table;
+  if (!db.transaction()) return sqlError(what, db.lastError());
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("DELETE FROM teams WHERE id = ?"));
-  q.addBindValue(team.id);
+  q.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table));
+  q.addBindValue(values.first());
   bool ok = q.exec();
   if (ok) {
-    q.prepare(QStringLiteral("INSERT INTO teams (id, name, code, gender, logo_path) VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(team.id);
-    q.addBindValue(team.name);
-    q.addBindValue(team.code.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.code));
-    q.addBindValue(team.gender.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.gender));
-    q.addBindValue(team.logoPath.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(team.logoPath));
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i) marks.append(QStringLiteral("?"));
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QLatin1Char(','))));
+    for (const QVariant& v : values) q.addBindValue(v);
     ok = q.exec();
   }
   if (!ok) {
     const QSqlError e = q.lastError();
     db.rollback();
-    return sqlError(QStringLiteral("cannot store the team"), e);
+    return sqlError(what, e);
   }
-  if (!db.commit()) return sqlError(QStringLiteral("cannot store the team"), db.lastError());
+  if (!db.commit()) return sqlError(what, db.lastError());
   return true;
 }
 
+json::Result<bool> CatalogueStore::putTeam(const TeamRow& team) {
+  auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
+  return replaceRow(QStringLiteral("teams"), QStringLiteral("id, name, code, gender, logo_path"),
+                    {team.id, team.name, orNull(team.code), orNull(team.gender), orNull(team.logoPath)});
+}
+
 json::Result<bool> CatalogueStore::putProfile(const QString& userId, const QJsonObject& favourites) {
-  QSqlDatabase db = QSqlDatabase::database(connection_);
-  if (!db.transaction()) return sqlError(QStringLiteral("cannot store the user profile"), db.lastError());
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("DELETE FROM user_profiles WHERE id = ?"));
-  q.addBindValue(userId);
-  bool ok = q.exec();
-  if (ok) {
-    q.prepare(QStringLiteral("INSERT INTO user_profiles (id, favourite_teams_by_league) VALUES (?, ?)"));
-    q.addBindValue(userId);
-    q.addBindValue(QString::fromUtf8(json::compact(favourites)));
-    ok = q.exec();
-  }
-  if (!ok) {
-    const QSqlError e = q.lastError();
-    db.rollback();
-    return sqlError(QStringLiteral("cannot store the user profile"), e);
-  }
-  if (!db.commit()) return sqlError(QStringLiteral("cannot store the user profile"), db.lastError());
-  return true;
+  return replaceRow(QStringLiteral("user_profiles"), QStringLiteral("id, favourite_teams_by_league"),
+                    {userId, QString::fromUtf8(json::compact(favourites))});
 }
 
 }  // namespace tovlin::server

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ class CatalogueStore {
   CatalogueStore(QString connection, DatabaseUrl url);
   json::Result<bool> createSchema();
   json::Result<bool> seedIfEmpty();
+  // Deletes the row with the first value as its id and inserts the values.
+  // `table` and `columns` are this class's own constants, never outside text.
+  json::Result<bool> replaceRow(const QString& table, const QString& columns, const QVariantList& values);
 
   QString connection_;
   DatabaseUrl url_;
