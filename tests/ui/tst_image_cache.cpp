@@ -1,0 +1,148 @@
+// The image cache against a local HTTP server: arrival, failures, refused
+// schemes and the size limit, each shown through an AsyncImage's placeholder.
+#include "ui/image_cache.h"
+#include "ui/ui.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tovlin::ui;
+
+namespace {
+
+QByteArray png(int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(QColor(0, 200, 0));
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "PNG");
+  return out;
+}
+
+// Answers GET /logo.png, /big.png and /broken.png; everything else is 404.
+class Server : public QTcpServer {
+ public:
+  int requests = 0;
+  Server() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray rq = s->readAll();
+          ++requests;
+          const QByteArray path = rq.split(' ').value(1);
+          QByteArray body, status = "200 OK";
+          if (path == "/logo.png") body = png(8, 8);
+          else if (path == "/big.png") body = png(400, 400) + QByteArray(300000, 'x');
+          else if (path == "/broken.png") body = "not an image";
+          else status = "404 Not Found";
+          s->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+    listen(QHostAddress::LocalHost, 0);
+  }
+  QUrl url(const QString& path) const { return QUrl(QString("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+};
+
+View crest(const QUrl& url) {
+  return AsyncImage(url, Text("IND").id("placeholder")).frame(24, 24);
+}
+
+}  // namespace
+
+class TestImageCache : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    ImageCache::instance().setDiskCacheDirectory(dir_.path());
+    QVERIFY(server_.isListening());
+  }
+  void init() { ImageCache::instance().clear(); ImageCache::instance().setMaxBytesPerImage(8 * 1024 * 1024); }
+
+  void arrives();
+  void failuresKeepThePlaceholder_data();
+  void failuresKeepThePlaceholder();
+  void refusedSchemes_data();
+  void refusedSchemes();
+
+ private:
+  QTemporaryDir dir_;
+  Server server_;
+};
+
+void TestImageCache::arrives() {
+  const QUrl url = server_.url("/logo.png");
+  QSignalSpy arrived(&ImageCache::instance(), &ImageCache::imageArrived);
+  auto r = layout(crest(url), {24, 24});
+  QVERIFY(r.findId("placeholder"));
+  QVERIFY(r.imageUrls.contains(url));
+  QCOMPARE(ImageCache::instance().state(url), ImageCache::State::Loading);
+  QVERIFY(arrived.wait(5000));
+  QCOMPARE(arrived.first().first().toUrl(), url);
+  r = layout(crest(url), {24, 24});
+  QVERIFY(!r.findId("placeholder"));
+  const LayoutNode* img = r.findKind(NodeKind::Image);
+  QVERIFY(img);
+  QCOMPARE(img->frame.size(), QSizeF(24, 24));  // resizable and fitted
+  QCOMPARE(img->image.size(), QSize(8, 8));
+  // Asked again, the cache answers without the network.
+  const int before = server_.requests;
+  layout(crest(url), {24, 24});
+  QCOMPARE(server_.requests, before);
+}
+
+void TestImageCache::failuresKeepThePlaceholder_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<qint64>("limit");
+  QTest::newRow("not found") << "/missing.png" << qint64(8 << 20);
+  QTest::newRow("not an image") << "/broken.png" << qint64(8 << 20);
+  QTest::newRow("over the size limit") << "/big.png" << qint64(100000);
+}
+
+void TestImageCache::failuresKeepThePlaceholder() {
+  QFETCH(QString, path);
+  QFETCH(qint64, limit);
+  ImageCache::instance().setMaxBytesPerImage(limit);
+  const QUrl url = server_.url(path);
+  QSignalSpy failed(&ImageCache::instance(), &ImageCache::imageFailed);
+  QSignalSpy arrived(&ImageCache::instance(), &ImageCache::imageArrived);
+  layout(crest(url), {24, 24});
+  QVERIFY(failed.wait(5000));
+  QCOMPARE(arrived.count(), 0);
+  QCOMPARE(ImageCache::instance().state(url), ImageCache::State::Failed);
+  QVERIFY(layout(crest(url), {24, 24}).findId("placeholder"));
+}
+
+void TestImageCache::refusedSchemes_data() {
+  QTest::addColumn<QUrl>("url");
+  QTest::newRow("file") << QUrl("file:///etc/passwd");
+  QTest::newRow("data") << QUrl("data:image/png;base64,iVBORw0KGgo=");
+  QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/logo.png");
+  QTest::newRow("relative") << QUrl("logo.png");
+  QTest::newRow("empty") << QUrl();
+  QTest::newRow("no host") << QUrl("http:///logo.png");
+}
+
+void TestImageCache::refusedSchemes() {
+  QFETCH(QUrl, url);
+  QVERIFY(!ImageCache::isAllowed(url));
+  const int before = server_.requests;
+  auto r = layout(crest(url), {24, 24});
+  QVERIFY(r.findId("placeholder"));
+  ImageCache::instance().request(url);
+  QCOMPARE(ImageCache::instance().state(url), ImageCache::State::Failed);
+  QCoreApplication::processEvents();
+  QCOMPARE(server_.requests, before);
+  QVERIFY(ImageCache::isAllowed(QUrl("HTTPS://example.com/a.png")));
+}
+
+QTEST_MAIN(TestImageCache)
+#include "tst_image_cache.moc"
