@@ -1,0 +1,139 @@
+// The widget host: renders only when told, routes hover and taps to the
+// areas of the last layout, exposes shapes as regions.
+#include "ui/host.h"
+#include "ui/image_cache.h"
+#include "ui/ui.h"
+
+#include <QtTest>
+
+using namespace tovlin::ui;
+
+class TestHost : public QObject {
+  Q_OBJECT
+ private slots:
+  void idleHostSchedulesNothing();
+  void tapsReachTheirArea();
+  void hoverEntersAndLeaves();
+  void regionOfAShape();
+  void animationRunsThenStops();
+  void rerendersOnlyForItsImages();
+};
+
+void TestHost::idleHostSchedulesNothing() {
+  Host host;
+  host.resize(200, 50);
+  host.setView([] { return Text("idle"); });
+  host.layoutNow();
+  const int renders = host.renderCount();
+  QVERIFY(!host.isAnimating());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCOMPARE(host.renderCount(), renders);
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 1);
+  host.layoutNow();  // nothing changed since
+  QCOMPARE(host.renderCount(), renders + 1);
+}
+
+void TestHost::tapsReachTheirArea() {
+  Host host;
+  host.resize(200, 50);
+  int left = 0, right = 0, menu = 0;
+  host.setView([&] {
+    return HStack(0, {Button(Color(Qt::red).frame(100, 50), [&] { ++left; }),
+                      Color(Qt::blue).frame(100, 50).onTap([&] { ++right; }).onSecondaryTap([&](QPointF) { ++menu; })});
+  });
+  host.show();
+  host.layoutNow();
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(20, 20));
+  QCOMPARE(left, 1);
+  QCOMPARE(right, 0);
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(150, 20));
+  QCOMPARE(right, 1);
+  QTest::mouseClick(&host, Qt::RightButton, {}, QPoint(150, 20));
+  QCOMPARE(menu, 1);
+  QCOMPARE(right, 1);
+  // Pressed in one area and released in another: no tap.
+  QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(150, 20));
+  QCOMPARE(left, 1);
+  QCOMPARE(right, 1);
+}
+
+void TestHost::hoverEntersAndLeaves() {
+  Host host;
+  host.resize(300, 40);
+  QList<bool> events;
+  host.setView([&] {
+    return Capsule().fill(QColor(Qt::black)).frame(100, 40).contentShape(Capsule()).onHover([&](bool in) { events << in; });
+  });
+  host.show();
+  host.layoutNow();
+  QTest::mouseMove(&host, QPoint(10, 20));  // outside the capsule's frame
+  QVERIFY(events.isEmpty());
+  QTest::mouseMove(&host, QPoint(150, 20));
+  QCOMPARE(events, QList<bool>{true});
+  QTest::mouseMove(&host, QPoint(160, 22));
+  QCOMPARE(events, QList<bool>{true});
+  QTest::mouseMove(&host, QPoint(101, 1));  // inside the frame, outside the rounded end
+  QCOMPARE(events, (QList<bool>{true, false}));
+  QTest::mouseMove(&host, QPoint(150, 20));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&host, &leave);
+  QCOMPARE(events, (QList<bool>{true, false, true, false}));
+}
+
+void TestHost::regionOfAShape() {
+  Host host;
+  host.resize(400, 60);
+  host.setView([] {
+    return Color(Qt::black).clipShape(UnevenRoundedRectangle({0, 32, 32, 0}, CornerStyle::Continuous)).frame(348, 60).id("notch");
+  });
+  host.layoutNow();
+  const QRegion r = host.region("notch");
+  QVERIFY(r.contains(QPoint(200, 30)));
+  QVERIFY(r.contains(QPoint(27, 1)));
+  QVERIFY(!r.contains(QPoint(27, 59)));
+  QVERIFY(!r.contains(QPoint(10, 30)));
+  QVERIFY(host.region("missing").isEmpty());
+}
+
+void TestHost::animationRunsThenStops() {
+  Host host;
+  host.resize(400, 40);
+  bool open = false;
+  host.setView([&] {
+    return Animated("w", open ? 400 : 300, {0.2, 1.0}, [](qreal w) { return Color(Qt::black).frame(w, 40).id("shape"); });
+  });
+  host.show();
+  host.layoutNow();
+  QVERIFY(!host.isAnimating());
+  open = true;
+  host.invalidate();
+  host.layoutNow();
+  QVERIFY(host.isAnimating());
+  const int start = host.renderCount();
+  QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+  QVERIFY(host.renderCount() > start + 3);
+  QCOMPARE(host.lastLayout().findId("shape")->frame.width(), 400.0);
+}
+
+void TestHost::rerendersOnlyForItsImages() {
+  Host host;
+  host.resize(50, 50);
+  const QUrl mine("https://127.0.0.1:1/mine.png");
+  host.setView([&] { return AsyncImage(mine, Color(Qt::gray)).frame(24, 24); });
+  host.show();
+  host.layoutNow();
+  QVERIFY(host.lastLayout().imageUrls.contains(mine));
+  const int renders = host.renderCount();
+  emit ImageCache::instance().imageArrived(QUrl("https://127.0.0.1:1/other.png"));
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders);
+  emit ImageCache::instance().imageArrived(mine);
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 1);
+}
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"
