@@ -59,7 +59,7 @@ ui::View ScoreBlock::body() const {
   ui::View block = ui::VStack(0, edge, std::move(lines)).frame(width(), std::nullopt, {edge, ui::VAlign::Top}).clipped();
   if (size == ScoreBlockSize::large && isBatting && !compact) {
     const bool right = teamSide == ScoreBlockTeamSide::right;
-    block = block.overlay(battingMarker().offset(0, kBattingMarkerDrop).id(QStringLiteral("battingMarker")),
+    block = block.overlay(battingMarker().id(QStringLiteral("battingMarker")).offset(0, kBattingMarkerDrop),
                           right ? ui::TopLeading : ui::TopTrailing);
   }
   return block;
