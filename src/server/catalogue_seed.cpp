@@ -123,15 +123,15 @@ QList<SeedTeam> CatalogueSeed::teamsOfKind(TeamKind kind) const {
 }
 
 QString playerName(const SeedTeam& team, int index) {
-  static const char* const men[] = {"Arjun", "Rahul", "Tom", "Kane", "Babar", "Joe", "Dinesh", "Aiden", "Marcus", "Shai",
-                                    "Rashid", "Liton", "Paul", "Sean", "Devon", "Imran", "Kusal", "Mitch", "Ben", "Quentin",
-                                    "Harry", "Faf", "Ravi", "Glenn"};
-  static const char* const women[] = {"Smriti", "Meg", "Nat", "Sophie", "Laura", "Hayley", "Bismah", "Chamari", "Ellyse",
-                                      "Amelia", "Nida", "Deandra", "Alyssa", "Shafali", "Tammy", "Danni", "Beth", "Sune"};
-  static const char* const surnames[] = {"Sharma", "Patel", "Clarke", "Williams", "Khan", "Root", "Perera", "Markram",
-                                         "Stone", "Hope", "Ahmed", "Das", "Stirling", "Ervine", "Conway", "Malik",
-                                         "Mendis", "Marsh", "Foster", "Kock", "Brook", "Plessis", "Iyer", "Maxwell",
-                                         "Singh", "Wood", "Taylor", "Rao", "Bell", "Hart", "Young", "Reddy"};
+  static const char* const men[] = {"Aarav", "Ben", "Callum", "Dev", "Ethan", "Farhan", "Gus", "Hamza", "Ishaan",
+                                    "Jack", "Kabir", "Liam", "Milo", "Nikhil", "Oscar", "Priyank", "Quinn", "Rohan",
+                                    "Sami", "Tariq", "Umar", "Vikram", "Wes", "Yash"};
+  static const char* const women[] = {"Asha", "Bella", "Chloe", "Diya", "Esme", "Freya", "Gita", "Hana", "Isla",
+                                      "Jaya", "Kiri", "Lena", "Maya", "Nora", "Orla", "Priya", "Ruby", "Tara"};
+  static const char* const surnames[] = {"Ashdown", "Bhatt", "Carver", "Dutta", "Ellery", "Fenwick", "Garside", "Harlow",
+                                         "Inglis", "Joshi", "Kells", "Lomax", "Menon", "Norcross", "Orrin", "Pryce",
+                                         "Quill", "Rasool", "Sethi", "Thorne", "Upton", "Varma", "Whitlock", "Yardley",
+                                         "Bakshi", "Coyle", "Draycott", "Embury", "Frith", "Goswami", "Halden", "Keane"};
   const bool female = team.gender == QLatin1String("women");
   const int nFirst = female ? int(std::size(women)) : int(std::size(men));
   const char* first = female ? women[(team.id * 7 + index * 5) % nFirst] : men[(team.id * 7 + index * 5) % nFirst];

@@ -3,6 +3,7 @@
 // the badge rules know.
 
 #include "server/match_simulator.h"
+#include "server/scenario_feed.h"
 #include "server/tovlin_server.h"
 
 #include "backend/games_reply.h"
@@ -93,6 +94,31 @@ class TestContract : public QObject {
     auto island = QCoro::waitFor(client_->fetchIslandProps(1));
     QVERIFY(!island.ok());
     QCOMPARE(island.error().code, 404);
+  }
+
+  void shippedScenarioDecodes() {
+    qint64 now = 0;
+    auto feed = ScenarioFeed::load(QStringLiteral(TOVLIN_SCENARIO_DIR "/t20-final-over.json"), [&now] { return now; });
+    QVERIFY2(feed.ok(), qPrintable(feed.ok() ? QString() : feed.error().message));
+    QStringList seen;
+    std::optional<QString> lastMoment;
+    int moments = 0;
+    for (int step = 0; step <= 6; ++step, now += 10'000) {
+      const auto games = decodeGamesReply((*feed)->gamesReply());
+      QVERIFY2(games.ok(), qPrintable(games.ok() ? QString() : games.error().message));
+      const auto reply = decodeIslandReply(*(*feed)->islandReply(games->first().id));
+      QVERIFY(reply.ok());
+      const auto p = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(reply->props.toUtf8()).object());
+      QVERIFY2(p.ok(), qPrintable(p.ok() ? QString() : p.error().message));
+      seen << matchStateName(matchStateFor(p->status.value_or(QString()), p->winnerTeamCode));
+      if (reply->momentAt && reply->momentAt != lastMoment) ++moments;
+      lastMoment = reply->momentAt;
+    }
+    QCOMPARE(seen, (QStringList{matchStateName(LiveActivityMatchState::preGame), matchStateName(LiveActivityMatchState::preGame),
+                                matchStateName(LiveActivityMatchState::live), matchStateName(LiveActivityMatchState::live),
+                                matchStateName(LiveActivityMatchState::inBreak), matchStateName(LiveActivityMatchState::live),
+                                matchStateName(LiveActivityMatchState::finished)}));
+    QCOMPARE(moments, 2);
   }
 
   // A long run through the simulator, every reply read with the app's decoders.
