@@ -1,11 +1,15 @@
 #include "app/app_delegate.h"
 
+#include "app/notch_content.h"
 #include "app/settings_store.h"
+#include "app/update_feed.h"
 #include "app/stdout_log.h"
 #include "picks/picks_view.h"  // picks_window.h needs it complete
 #include "picks/picks_window.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDesktopServices>
 #include <QStringList>
 
 namespace tovlin {
@@ -46,7 +50,7 @@ AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique
       options_(std::move(options)),
       model_(settings),
       updater_(std::move(updater)),
-      panels_(options_.content, [this] { return !model_.games().isEmpty(); }, options_.notchPreferences) {
+      panels_(options_.content ? options_.content : notchContent(), [this] { return !model_.games().isEmpty(); }, options_.notchPreferences) {
   if (!options_.log) options_.log = logLine;
   momentCloseWork_.setSingleShot(true);
   connect(&momentCloseWork_, &QTimer::timeout, this, [this] { model_.setMomentShowing(false); });
@@ -57,6 +61,27 @@ AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique
 }
 
 AppDelegate::~AppDelegate() = default;
+
+PanelManager::ContentFactory AppDelegate::notchContent() {
+  return [this](NotchPanel& panel, NotchScreen& screen) -> QWidget* {
+    NotchMenuActions actions;
+    QPointer<AppDelegate> self(this);
+    actions.openStorePage = [self] {
+      if (self) self->openStorePage();
+    };
+    actions.quit = [] { QCoreApplication::quit(); };
+    return new NotchContent(model_, screen, panel, std::move(actions));
+  };
+}
+
+void AppDelegate::openStorePage() const {
+  // Only a web page is handed to the browser.
+  if (!isWebUrl(options_.storePageUrl)) {
+    log(kPrefix + QStringLiteral("no store page address is configured (setting \"storePageURL\")"));
+    return;
+  }
+  QDesktopServices::openUrl(options_.storePageUrl);
+}
 
 void AppDelegate::log(const QString& line) const { options_.log(line); }
 

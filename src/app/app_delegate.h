@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QTimer>
 
 #include <chrono>
@@ -34,8 +35,10 @@ class AppDelegate : public QObject {
   struct Options {
     // Where diagnostic lines go; standard output unless a test listens.
     LogLine log;
-    // Builds each panel's content; none leaves the panels empty.
+    // Builds each panel's content; none gives the notch view.
     PanelManager::ContentFactory content;
+    // The companion phone app's store page, opened from the notch menu.
+    QUrl storePageUrl;
     NotchPreferences notchPreferences;
     // Only tests shorten these.
     std::chrono::milliseconds listInterval{30000};
@@ -79,6 +82,8 @@ class AppDelegate : public QObject {
 
  private:
   void picksChanged();
+  PanelManager::ContentFactory notchContent();
+  void openStorePage() const;
   void log(const QString& line) const;
 
   SettingsStore& settings_;

@@ -1,8 +1,8 @@
 # The application controller and the tovlin-notch executable.
 tovlin_add_library(tovlin_controller
-  SOURCES app_delegate.cpp app_delegate.h
+  SOURCES app_delegate.cpp app_delegate.h notch_content.cpp notch_content.h
   LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core tovlin_platform tovlin_backend tovlin_notch_model tovlin_match
-       tovlin_picks_window)
+       tovlin_picks_window tovlin_notch_views tovlin_notch_menu tovlin_ui_host)
 
 # The backend of a process with none configured: the simulated server, in-process.
 tovlin_add_library(tovlin_builtin_backend
@@ -12,3 +12,4 @@ target_compile_definitions(tovlin_builtin_backend PRIVATE TOVLIN_BUILD_BACKEND_U
 
 add_executable(tovlin-notch main.cpp)
 target_link_libraries(tovlin-notch PRIVATE tovlin_controller tovlin_builtin_backend tovlin_settings Qt6::Network)
+target_compile_definitions(tovlin-notch PRIVATE TOVLIN_DEFAULT_STORE_PAGE_URL="${TOVLIN_STORE_PAGE_URL}")

@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
 
   auto loginItem = std::make_unique<LoginItem>(LoginItem::defaultEntryPath(),
                                                QStringList{QCoreApplication::applicationFilePath()});
-  AppDelegate delegate(settings, LiveScores(choice.config, &network), std::move(loginItem), std::move(updater), {});
+  AppDelegate::Options options;
+  const QString storePage = settings.value(QStringLiteral("storePageURL")).toString();
+  options.storePageUrl = QUrl(storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage);
+  AppDelegate delegate(settings, LiveScores(choice.config, &network), std::move(loginItem), std::move(updater),
+                       std::move(options));
   QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
   app.exec();
   return 0;

@@ -1,0 +1,59 @@
+#pragma once
+// What a notch panel shows: the notch view of the shared model and this
+// screen, redrawn on every model change. The drawn shape is handed to the panel
+// as its input region after every layout, animation frames included. The strip
+// of pills also scrolls by dragging.
+
+#include "notch/notch_menu.h"
+#include "ui/host.h"
+
+#include <QMenu>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <optional>
+
+namespace tovlin {
+
+class NotchModel;
+class NotchPanel;
+class NotchScreen;
+
+class NotchContent : public ui::Host {
+  Q_OBJECT
+
+ public:
+  NotchContent(NotchModel& model, NotchScreen& screen, NotchPanel& panel, NotchMenuActions menuActions);
+
+  // The menu while it is up, for tests.
+  QMenu* menu() const { return menu_; }
+
+ signals:
+  void menuShown(QMenu* menu);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void showMenu(QPointF globalPos);
+  std::optional<QString> scrollKeyAt(QPointF pos) const;
+
+  NotchModel& model_;
+  NotchScreen& screen_;
+  NotchPanel& panel_;
+  NotchMenuActions menuActions_;
+  QPainterPath lastShape_;
+  QPointer<QMenu> menu_;
+
+  struct Drag {
+    QPointF start;
+    QString key;
+    qreal startOffset = 0;
+    bool moving = false;
+  };
+  std::optional<Drag> drag_;
+};
+
+}  // namespace tovlin

@@ -1,0 +1,216 @@
+#include "notch/notch_view.h"
+
+#include "design/design_colors.h"
+#include "design/team_colors.h"
+#include "island/fenwa_di_compact_leading.h"
+#include "island/fenwa_di_compact_trailing.h"
+#include "island/fenwa_di_expanded.h"
+#include "island/fenwa_di_hug_content_key.h"
+#include "notch/live_game_pill.h"
+#include "notch/notch_model.h"
+#include "scoreboard/design_ui.h"
+#include "ui/activity_indicator.h"
+#include "ui/custom_layout.h"
+#include "ui/readers.h"
+#include "ui/scroll_view.h"
+#include "ui/shape.h"
+#include "ui/stack.h"
+#include "ui/text.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tovlin {
+
+const QString NotchView::kShapeId = QStringLiteral("notch");
+
+NotchViewState NotchViewState::of(const NotchModel& m) {
+  return {m.props(), m.islandUnavailable(), m.momentShowing(), m.opensOnClick(), m.shown(), m.others()};
+}
+
+namespace {
+
+qreal lerp(qreal a, qreal b, qreal t) { return a + (b - a) * t; }
+
+ui::Paint primary() { return uiPaint(DesignColors::Labels::primary); }
+ui::Paint tertiary() { return uiPaint(DesignColors::Labels::tertiary); }
+
+ui::Shape notchShape(qreal radius) {
+  return ui::UnevenRoundedRectangle({0, radius, radius, 0}, ui::CornerStyle::Continuous);
+}
+
+// Sizes the notch between its closed size and the opened card's, by the
+// opening progress. The last child is the card whose height the open notch
+// takes; the first is what is shown, hung from the top centre.
+class NotchFrame final : public ui::Layout {
+ public:
+  NotchFrame(QSizeF closed, qreal progress, bool expanded) : closed_(closed), p_(progress), expanded_(expanded) {}
+
+  QSizeF sizeThatFits(const ui::Proposal&, const ui::LayoutSubviews& s) const override {
+    qreal openHeight = closed_.height();
+    if (p_ > 0 && !s.empty()) openHeight = s.back().sizeThatFits(ui::Proposal(NotchView::kOpenWidth, std::nullopt)).height();
+    return {lerp(closed_.width(), NotchView::kOpenWidth, p_), lerp(closed_.height(), openHeight, p_)};
+  }
+
+  void placeSubviews(const QRectF& b, const ui::Proposal&, const ui::LayoutSubviews& s) const override {
+    const QPointF top(b.center().x(), b.top());
+    for (size_t i = 0; i < s.size(); ++i) {
+      const bool card = expanded_ || i > 0;
+      s[i].place(top, ui::UnitPoint::top(),
+                 card ? ui::Proposal(NotchView::kOpenWidth, std::nullopt) : ui::Proposal(closed_));
+    }
+  }
+
+ private:
+  QSizeF closed_;
+  qreal p_;
+  bool expanded_;
+};
+
+// Two soft glows in the teams' colours at the left and right edges.
+ui::View sideGlows(const FenwaPropsBridge& p) {
+  auto glow = [](const std::optional<QString>& code, ui::UnitPoint at) {
+    QColor c = liveActivityTeamPrimary(code.value_or(QString())).dark;
+    QColor clear = c;
+    c.setAlphaF(0.32);
+    clear.setAlphaF(0);
+    return ui::Rectangle().fill(ui::Paint::radial(ui::Gradient({c, clear}), at, 0, 170));
+  };
+  return ui::ZStack({glow(p.localteamCode, {0, 0.55}), glow(p.visitorteamCode, {1, 0.55})});
+}
+
+ui::View codeWing(const QString& code) {
+  return ui::Text(code)
+      .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
+      .foregroundColor(primary())
+      .padding(ui::Edge::Horizontal, 8);
+}
+
+}  // namespace
+
+ui::View NotchView::compactRow() const {
+  ui::View left, right;
+  if (state.props) {
+    left = FenwaDICompactLeading{*state.props};
+    right = FenwaDICompactTrailing{*state.props};
+  } else if (state.shown) {
+    left = codeWing(state.shown->localCode);
+    right = codeWing(state.shown->visitorCode);
+  }
+  return ui::HStack(0, ui::VAlign::Center,
+                    {
+                        left.frame({.minWidth = kWing, .maxWidth = kWing, .alignment = ui::Leading}),
+                        ui::Spacer(notchWidth),
+                        right.frame({.minWidth = kWing, .maxWidth = kWing, .alignment = ui::Trailing}),
+                    })
+      .padding(ui::Edge::Horizontal, 2)
+      .frame(closedSize().width(), closedSize().height());
+}
+
+ui::View NotchView::expandedCard() const {
+  ui::View match;
+  if (state.props) {
+    match = FenwaDIExpanded{*state.props}.body().environment<FenwaDIHugContentKey>(true);
+  } else if (state.islandUnavailable && state.shown) {
+    const LiveGame& g = *state.shown;
+    match = ui::VStack(4, ui::HAlign::Center,
+                       {
+                           ui::Text(g.localCode + QStringLiteral(" v ") + g.visitorCode + QStringLiteral(" · ") + g.status)
+                               .font(ui::Font::rounded(15, ui::FontWeight::Semibold))
+                               .foregroundColor(primary()),
+                           ui::Text(QStringLiteral("Live details aren't available for this match"))
+                               .font(ui::Font::rounded(12))
+                               .foregroundColor(tertiary()),
+                       })
+                .frame({.maxWidth = ui::Infinity, .minHeight = 60, .alignment = ui::Center});
+  } else {
+    match = ui::ActivityIndicator().frame({.maxWidth = ui::Infinity, .minHeight = 60, .alignment = ui::Center});
+  }
+
+  ui::Views rows{
+      ui::Rectangle().fill(ui::Paint(QColor(Qt::transparent))).frame(std::nullopt, notchHeight + 22),
+      match.padding(ui::Edge::Horizontal, 20).id(QStringLiteral("match")),
+  };
+  if (!state.others.isEmpty()) {
+    rows.push_back(ui::EnvironmentReader([](const ui::Environment& env) {
+                     return ui::Rectangle()
+                         .fill(uiColor(DesignColors::Labels::tertiary).opacity(0.3))
+                         .frame(std::nullopt, 1 / std::max<qreal>(1, env.displayScale()));
+                   })
+                       .padding(ui::Edge::Horizontal, 12)
+                       .padding(ui::Edge::Top, 14));
+    rows.push_back(ui::Text(QStringLiteral("Other Live Games (%1)").arg(state.others.size()))
+                       .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
+                       .foregroundColor(primary())
+                       .padding(ui::Edges{10, 20, 6, 20}));
+    ui::Views pills;
+    for (const LiveGame& g : state.others) {
+      const qint64 id = g.id;
+      auto pin = this->pin;
+      pills.push_back(LiveGamePill{g, [pin, id] {
+                                     if (pin) pin(id);
+                                   }}
+                          .body()
+                          .id(QString::number(id)));
+    }
+    rows.push_back(ui::ScrollView(ui::Axis::Horizontal,
+                                  ui::HStack(8, ui::VAlign::Center, pills).padding(ui::Edge::Horizontal, 16))
+                       .id(QStringLiteral("strip")));
+  }
+  return ui::VStack(0, ui::HAlign::Leading, rows)
+      .padding(ui::Edge::Bottom, 16)
+      .frame({.minWidth = kOpenWidth, .maxWidth = kOpenWidth, .alignment = ui::TopLeading});
+}
+
+ui::View NotchView::body() const {
+  const bool isExpanded = expanded();
+  // Copies for the closures: the view outlives this value.
+  const NotchView self = *this;
+  return ui::Animated(
+             QStringLiteral("open"), isExpanded ? 1 : 0, kSpring,
+             [self, isExpanded](qreal progress) {
+               const qreal p = std::clamp<qreal>(progress, 0, 1);
+               const ui::Transition fade = ui::Transition::opacity().animation(kSpring);
+               const ui::View content =
+                   ui::ZStack(ui::Top, {isExpanded ? self.expandedCard()
+                                                         .id(QStringLiteral("card"))
+                                                         .transition(ui::Transition::scale(0.92, ui::UnitPoint::top())
+                                                                         .combined(fade))
+                                                   : self.compactRow().id(QStringLiteral("compact")).transition(fade)})
+                       .id(QStringLiteral("content"));
+               ui::Views children{content};
+               // While closing, the card still sets the height the notch shrinks from.
+               if (!isExpanded && p > 0.001) {
+                 children.push_back(self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing")));
+               }
+               const bool glows = isExpanded && self.state.props;
+               const ui::View background = ui::ZStack(
+                   {ui::Color(ui::Paint(QColor(Qt::black))),
+                    glows ? sideGlows(*self.state.props).id(QStringLiteral("glows")).transition(fade) : ui::Empty()});
+               const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
+               const bool opensOnClick = self.state.opensOnClick;
+               const bool open = self.open;
+               auto setOpen = self.setOpen;
+               auto showMenu = self.showMenu;
+               return ui::CustomLayout(std::make_shared<NotchFrame>(self.closedSize(), p, isExpanded), children)
+                   .background(background)
+                   .clipShape(shape)
+                   .contentShape(shape)
+                   .onHover([setOpen, opensOnClick](bool inside) {
+                     // In click mode entering does nothing; leaving still closes.
+                     if (inside && opensOnClick) return;
+                     if (setOpen) setOpen(inside);
+                   })
+                   .onTap([setOpen, opensOnClick, open] {
+                     if (opensOnClick && !open && setOpen) setOpen(true);
+                   })
+                   .onSecondaryTap([showMenu](QPointF at) {
+                     if (showMenu) showMenu(at);
+                   })
+                   .id(kShapeId);
+             })
+      .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::Top})
+      .colorScheme(ui::ColorScheme::Dark);
+}
+
+}  // namespace tovlin

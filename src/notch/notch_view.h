@@ -1,0 +1,65 @@
+#pragma once
+// The content of one screen's notch panel: a black shape hanging from the top
+// edge around the camera notch. Closed, its two wings show the shown game's
+// compact score; opened (hover, click or a moment) it grows into a 400-point
+// card with the match area and the strip of the other live games.
+
+#include "backend/live_game.h"
+#include "match/fenwa_props_bridge.h"
+#include "ui/spring.h"
+#include "ui/view.h"
+
+#include <QList>
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
+namespace tovlin {
+
+class NotchModel;
+
+// What every notch draws from the shared model.
+struct NotchViewState {
+  std::optional<FenwaPropsBridge> props;
+  bool islandUnavailable = false;
+  bool momentShowing = false;
+  bool opensOnClick = false;
+  std::optional<LiveGame> shown;
+  QList<LiveGame> others;
+
+  static NotchViewState of(const NotchModel& model);
+};
+
+struct NotchView {
+  NotchViewState state;
+  // This screen's notch and whether the user opened it.
+  double notchWidth = 8;
+  double notchHeight = 24;
+  bool open = false;
+
+  // The panel carries these out; the view only asks.
+  std::function<void(bool open)> setOpen;
+  std::function<void(qint64 fixtureId)> pin;
+  std::function<void(QPointF globalPos)> showMenu;
+
+  static constexpr qreal kWing = 74;
+  static constexpr qreal kOpenWidth = 400;
+  static constexpr qreal kClosedRadius = 12;
+  static constexpr qreal kOpenRadius = 32;
+  static constexpr ui::Spring kSpring{0.42, 0.82};
+  // The id of the notch shape in the laid-out tree: the panel's input region.
+  static const QString kShapeId;
+
+  bool expanded() const { return open || state.momentShowing; }
+  QSizeF closedSize() const { return {notchWidth + 2 * kWing, notchHeight}; }
+
+  ui::View body() const;
+  operator ui::View() const { return body(); }  // NOLINT: a view value
+
+  // The pieces, for tests and the render tool.
+  ui::View compactRow() const;
+  ui::View expandedCard() const;
+};
+
+}  // namespace tovlin
