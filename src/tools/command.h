@@ -19,12 +19,20 @@ struct CommandIo {
   QTextStream& err;
 };
 
+// What kind of application object a command runs in.
+enum class AppKind {
+  core,     // no drawing
+  gui,      // draws offscreen (fonts, images)
+  widgets,  // opens windows on a display
+};
+
 struct Command {
   QString name;
   QString synopsis;  // e.g. "props [FILE|-]"
   QString summary;   // one line for --help
   // Arguments after the command name; returns the exit status.
   std::function<int(const QStringList& args, CommandIo& io)> run;
+  AppKind app = AppKind::core;
 };
 
 // Sorted by name.

@@ -1,12 +1,49 @@
 #include "tools/command.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// The command named on the command line, before any application object exists.
+const tovlin::tools::Command* requestedCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QString a = QString::fromLocal8Bit(argv[i]);
+    if (!a.startsWith(u'-')) return tovlin::tools::findCommand(a);
+  }
+  return nullptr;
+}
+
+bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  using tovlin::tools::AppKind;
+  const tovlin::tools::Command* command = requestedCommand(argc, argv);
+  const AppKind kind = command ? command->app : AppKind::core;
+
+  std::unique_ptr<QCoreApplication> app;
+  if (kind == AppKind::widgets) {
+    if (!hasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+      std::fprintf(stderr, "tovlin %s: no display to open a window on (set DISPLAY, or run it under xvfb-run)\n",
+                   qPrintable(command->name));
+      return 2;
+    }
+    app = std::make_unique<QApplication>(argc, argv);
+  } else if (kind == AppKind::gui) {
+    // Drawing to a file never needs a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+
   QFile in;
   if (!in.open(stdin, QIODevice::ReadOnly)) return 2;
   QTextStream out(stdout);

@@ -72,6 +72,7 @@ const CommandRegistration registration{{
     QStringLiteral("Open the picks window against the configured backend (or the built-in one when none is, or with "
                    "--builtin); picks are saved in FILE, by default the app's own settings"),
     runPicks,
+    AppKind::widgets,
 }};
 
 }  // namespace

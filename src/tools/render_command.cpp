@@ -152,6 +152,7 @@ const CommandRegistration registration{{
     kSynopsis,
     QStringLiteral("Draw one view of one content-state JSON offscreen into a PNG"),
     runRender,
+    AppKind::gui,
 }};
 
 }  // namespace
