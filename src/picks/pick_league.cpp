@@ -42,4 +42,8 @@ size_t qHash(const PickLeague& l, size_t seed) {
   return seed;
 }
 
+bool operator==(const PickLeague& a, const PickLeague& b) {
+  return a.id == b.id && a.label == b.label && a.logoUrl == b.logoUrl && a.children == b.children;
+}
+
 }  // namespace tovlin

@@ -23,7 +23,10 @@ struct PickLeague {
   // Absent optionals (including children) are left out.
   QJsonObject toJson() const;
 
-  friend bool operator==(const PickLeague&, const PickLeague&) = default;
+  // Written out: a defaulted one is deleted, since QList<PickLeague> cannot
+  // see this type's equality while the type is still incomplete.
+  friend bool operator==(const PickLeague& a, const PickLeague& b);
+  friend bool operator!=(const PickLeague& a, const PickLeague& b) { return !(a == b); }
 };
 
 size_t qHash(const PickLeague& l, size_t seed = 0);
