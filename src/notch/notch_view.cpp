@@ -6,6 +6,8 @@
 #include "island/fenwa_di_compact_trailing.h"
 #include "island/fenwa_di_expanded.h"
 #include "island/fenwa_di_hug_content_key.h"
+#include "match/fenwa_di_parts.h"
+#include "match/live_activity_match_state.h"
 #include "notch/live_game_pill.h"
 #include "notch/notch_model.h"
 #include "scoreboard/design_ui.h"
@@ -67,16 +69,22 @@ class NotchFrame final : public ui::Layout {
   bool expanded_;
 };
 
-// Two soft glows in the teams' colours at the left and right edges.
+// Two soft glows in the teams' colours at the left and right edges, on the
+// sides the match card puts the teams; after a result only the winner's stays.
 ui::View sideGlows(const FenwaPropsBridge& p) {
-  auto glow = [](const std::optional<QString>& code, ui::UnitPoint at) {
-    QColor c = liveActivityTeamPrimary(code.value_or(QString())).dark;
+  const FenwaDIParts parts(p);
+  const QString winner = p.winnerTeamCode.value_or(QString());
+  const bool finished =
+      matchStateFor(p.status.value_or(QString()), p.winnerTeamCode) == LiveActivityMatchState::finished;
+  auto glow = [&](const QString& code, ui::UnitPoint at) {
+    const qreal multiplier = finished && !winner.isEmpty() && code != winner ? 0 : 1;
+    QColor c = liveActivityTeamPrimary(code).dark;
     QColor clear = c;
-    c.setAlphaF(0.32);
+    c.setAlphaF(0.55 * multiplier);
     clear.setAlphaF(0);
-    return ui::Rectangle().fill(ui::Paint::radial(ui::Gradient({c, clear}), at, 0, 170));
+    return ui::Rectangle().fill(ui::Paint::radial(ui::Gradient({c, clear}), at, 0, 130)).allowsHitTesting(false);
   };
-  return ui::ZStack({glow(p.localteamCode, {0, 0.55}), glow(p.visitorteamCode, {1, 0.55})});
+  return ui::ZStack({glow(parts.leftCode, {0, 0.5}), glow(parts.rightCode, {1, 0.5})});
 }
 
 ui::View codeWing(const QString& code) {
