@@ -40,13 +40,16 @@ json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::parse(const QByteArray
     if (s.at < 0) return json::Error{where + QStringLiteral(".at: must not be negative")};
     if (states) {
       for (auto it = states->begin(); it != states->end(); ++it) {
+        if (it.key() == QLatin1String("moment_at")) continue;
         const auto id = fixtureKey(it.key());
         if (!id || !it.value().isObject())
           return json::Error{where + QStringLiteral(".states: keys are fixture ids, values objects")};
         s.states.insert(*id, it.value().toObject());
       }
     }
-    const QJsonValue moment = o->value(QStringLiteral("moment_at"));
+    // "moment_at" may stand beside the steps' keys or among the states.
+    QJsonValue moment = o->value(QStringLiteral("moment_at"));
+    if (moment.isUndefined() && states) moment = states->value(QStringLiteral("moment_at"));
     if (moment.isString() || moment.isNull()) {
       s.momentForAll = true;
       s.momentAll = moment;

@@ -3,6 +3,7 @@
 // show an exact state. The file is a JSON list of steps:
 //   {"at": seconds, "games": [...], "states": {"<fixture id>": content_state},
 //    "moment_at": text | null | {"<fixture id>": text | null}}
+// ("moment_at" may also be given inside "states").
 // A step replaces the games list when it has one, replaces the states it
 // names and keeps the others; the last step whose "at" has passed is in force.
 

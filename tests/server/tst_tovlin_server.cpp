@@ -130,7 +130,8 @@ class TestTovlinServer : public QObject {
                            "international": true, "teamPickIds": [10, 36], "leaguePickIds": [111]}],
                 "states": {"7": {"status": "NS", "localteamCode": "IND"}}},
       {"at": 30, "states": {"7": {"status": "1st Innings", "activeMomentTitle": "Wicket"}}, "moment_at": "m1"},
-      {"at": 60, "moment_at": {"7": null}}
+      {"at": 60, "moment_at": {"7": null}},
+      {"at": 90, "states": {"7": {"status": "Finished"}, "moment_at": "m2"}}
     ])");
     f.close();
     qint64 now = 1'800'000'000'000;
@@ -146,6 +147,8 @@ class TestTovlinServer : public QObject {
     QCOMPARE(QJsonDocument::fromJson((*feed)->gamesReply()).object()[QStringLiteral("games")].toArray().size(), 1);
     now += 30'000;
     QVERIFY(!island().contains(QStringLiteral("moment_at")));
+    now += 30'000;
+    QCOMPARE(island().value(QStringLiteral("moment_at")).toString(), QStringLiteral("m2"));
 
     for (const QByteArray bad : {QByteArray("{}"), QByteArray("[{}]"), QByteArray(R"([{"at":"0"}])"),
                                  QByteArray(R"([{"at":0,"states":{"x":{}}}])"), QByteArray(R"([{"at":0,"moment_at":5}])"),
