@@ -134,8 +134,12 @@ void MatchSimulator::advance() {
 QByteArray MatchSimulator::gamesReply() {
   advance();
   if (gamesCache_.isEmpty()) {
+    // Matches in play first, then those still to start, then the finished.
+    auto rank = [](const SimMatch& m) { return m.phase == Phase::Finished ? 2 : m.innings.isEmpty() ? 1 : 0; };
     QJsonArray games;
-    for (const SimMatch& m : lanes_) games.append(liveGameOf(m, times_, imageBase_));
+    for (int r = 0; r < 3; ++r)
+      for (const SimMatch& m : lanes_)
+        if (rank(m) == r) games.append(liveGameOf(m, times_, imageBase_));
     gamesCache_ = QJsonDocument(QJsonObject{{QStringLiteral("games"), games}}).toJson(QJsonDocument::Compact);
   }
   return gamesCache_;
