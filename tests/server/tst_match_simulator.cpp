@@ -184,6 +184,7 @@ class TestMatchSimulator : public QObject {
     QVERIFY(any("won the toss and chose to (bat|field)$"));
     QVERIFY(any(" won by \\d+ wickets?$"));
     QVERIFY(any(" won by \\d+ runs?$"));
+    QVERIFY(any("\\(following on\\)$"));
   }
 
   void superOversAfterATie() {
