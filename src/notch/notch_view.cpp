@@ -146,7 +146,8 @@ ui::View NotchView::expandedCard() const {
                          .frame(std::nullopt, 1 / std::max<qreal>(1, env.displayScale()));
                    })
                        .padding(ui::Edge::Horizontal, 12)
-                       .padding(ui::Edge::Top, 14));
+                       .padding(ui::Edge::Top, 14)
+                       .id(QStringLiteral("hairline")));
     rows.push_back(ui::Text(QStringLiteral("Other Live Games (%1)").arg(state.others.size()))
                        .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
                        .foregroundColor(primary())

@@ -1,0 +1,240 @@
+// The notch view laid out offscreen: the closed and opened shapes, what the
+// wings and the match area show, the strip, and hover and click handling.
+
+#include "notch/notch_view.h"
+#include "ui/fake_text_measurer.h"
+#include "ui/host.h"
+#include "ui/layout.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace tovlin;
+
+namespace {
+
+LiveGame game(qint64 id, const QString& local, const QString& visitor, const QString& subtitle = "T20") {
+  LiveGame g;
+  g.id = id;
+  g.localCode = local;
+  g.visitorCode = visitor;
+  g.subtitle = subtitle;
+  g.status = "1st Innings";
+  return g;
+}
+
+FenwaPropsBridge props() {
+  FenwaPropsBridge p;
+  p.localteamCode = "IND";
+  p.visitorteamCode = "AUS";
+  p.localteamScore = "180/4";
+  p.status = "1st Innings";
+  return p;
+}
+
+NotchView view(bool open, double notchWidth = 8) {
+  NotchView v;
+  v.state.shown = game(1, "IND", "AUS");
+  v.notchWidth = notchWidth;
+  v.open = open;
+  return v;
+}
+
+ui::LayoutResult lay(const NotchView& v, qreal panelWidth = 400, qreal scale = 1) {
+  static ui::FakeTextMeasurer measurer;
+  return ui::layout(v.body(), QSizeF(panelWidth, 400), measurer, ui::Environment().withDisplayScale(scale));
+}
+
+}  // namespace
+
+class TestNotchView : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shapeSizes_data() {
+    QTest::addColumn<double>("notchWidth");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<qreal>("panelWidth");
+    QTest::addColumn<QRectF>("expected");
+    QTest::newRow("no notch, closed") << 8.0 << false << qreal(400) << QRectF(122, 0, 156, 24);
+    QTest::newRow("200 notch, closed") << 200.0 << false << qreal(400) << QRectF(26, 0, 348, 24);
+    QTest::newRow("260 notch, closed") << 260.0 << false << qreal(408) << QRectF(0, 0, 408, 24);
+    QTest::newRow("200 notch, open") << 200.0 << true << qreal(400) << QRectF(0, 0, 400, 0);
+    QTest::newRow("260 notch, open") << 260.0 << true << qreal(408) << QRectF(4, 0, 400, 0);
+  }
+  void shapeSizes() {
+    QFETCH(double, notchWidth);
+    QFETCH(bool, open);
+    QFETCH(qreal, panelWidth);
+    QFETCH(QRectF, expected);
+    const ui::LayoutResult r = lay(view(open, notchWidth), panelWidth);
+    const QRectF shape = r.shapePath(NotchView::kShapeId).boundingRect();
+    QCOMPARE(shape.left(), expected.left());
+    QCOMPARE(shape.top(), 0.0);
+    QCOMPARE(shape.width(), expected.width());
+    if (open) QVERIFY(shape.height() > 60 + 24);  // below the notch: at least the match area
+    else QCOMPARE(shape.height(), expected.height());
+  }
+
+  void roundedBottomCorners() {
+    // Square at the top, rounded at the bottom: the bottom corner pixel is outside the shape.
+    const QPainterPath closed = lay(view(false)).shapePath(NotchView::kShapeId);
+    QVERIFY(closed.contains(QPointF(122.5, 0.5)));
+    QVERIFY(!closed.contains(QPointF(122.5, 23.5)));
+    QVERIFY(closed.contains(QPointF(122 + 12, 23.5)));
+    const QPainterPath open = lay(view(true)).shapePath(NotchView::kShapeId);
+    const QRectF b = open.boundingRect();
+    QVERIFY(!open.contains(QPointF(b.left() + 8, b.bottom() - 8)));  // 32 radius
+  }
+
+  void wings_data() {
+    QTest::addColumn<bool>("withProps");
+    QTest::addColumn<bool>("withShown");
+    QTest::addColumn<bool>("codes");
+    QTest::newRow("state loading: the codes") << false << true << true;
+    QTest::newRow("state loaded: the compact pieces") << true << true << false;
+    QTest::newRow("nothing shown: empty wings") << false << false << false;
+  }
+  void wings() {
+    QFETCH(bool, withProps);
+    QFETCH(bool, withShown);
+    QFETCH(bool, codes);
+    NotchView v = view(false);
+    if (withProps) v.state.props = props();
+    if (!withShown) v.state.shown.reset();
+    const ui::LayoutResult r = lay(v);
+    const ui::LayoutNode* left = r.findText("IND");
+    const ui::LayoutNode* right = r.findText("AUS");
+    QCOMPARE(left != nullptr, codes);
+    QCOMPARE(right != nullptr, codes);
+    if (codes) {
+      QVERIFY(left->frame.right() < 200 - 4);
+      QVERIFY(right->frame.left() > 200 + 4);
+    }
+    if (withProps) QVERIFY(r.findText("180/4"));
+  }
+
+  void matchArea_data() {
+    QTest::addColumn<bool>("withProps");
+    QTest::addColumn<bool>("unavailable");
+    QTest::addColumn<bool>("spinner");
+    QTest::addColumn<bool>("unavailableText");
+    QTest::newRow("loading") << false << false << true << false;
+    QTest::newRow("unavailable") << false << true << false << true;
+    QTest::newRow("loaded") << true << false << false << false;
+  }
+  void matchArea() {
+    QFETCH(bool, withProps);
+    QFETCH(bool, unavailable);
+    QFETCH(bool, spinner);
+    QFETCH(bool, unavailableText);
+    NotchView v = view(true);
+    if (withProps) v.state.props = props();
+    v.state.islandUnavailable = unavailable;
+    const ui::LayoutResult r = lay(v);
+    QCOMPARE(r.findKind(ui::NodeKind::Indicator) != nullptr, spinner);
+    const ui::LayoutNode* line = r.findText("IND v AUS · 1st Innings");
+    QCOMPARE(line != nullptr, unavailableText);
+    QCOMPARE(r.findText("Live details aren't available for this match") != nullptr, unavailableText);
+    // The match area starts below the notch.
+    QVERIFY(r.findId("match")->frame.top() >= 24 + 22);
+  }
+
+  void strip_data() {
+    QTest::addColumn<int>("others");
+    QTest::newRow("one live game: no strip") << 0;
+    QTest::newRow("three others") << 3;
+  }
+  void strip() {
+    QFETCH(int, others);
+    NotchView v = view(true);
+    const QList<LiveGame> all{game(2, "ENG", "PAK"), game(3, "CSK", "MI"), game(4, "NZ", "SA", "")};
+    v.state.others = all.mid(0, others);
+    const ui::LayoutResult r = lay(v, 400, 2);
+    const ui::LayoutNode* header = r.findText(QString("Other Live Games (%1)").arg(others));
+    QCOMPARE(header != nullptr, others > 0);
+    QCOMPARE(r.findKind(ui::NodeKind::Scroll) != nullptr, others > 0);
+    QCOMPARE(r.findId("hairline") != nullptr, others > 0);
+    if (!others) return;
+    QCOMPARE(r.findId("hairline")->leaf().frame.height(), 0.5);  // one device pixel at scale 2
+    qreal x = -1;
+    for (const LiveGame& g : v.state.others) {
+      const ui::LayoutNode* pill = r.findText(g.localCode + " v " + g.visitorCode);
+      QVERIFY(pill);
+      QVERIFY(pill->frame.left() > x);  // in the order given
+      QVERIFY(pill->frame.top() > header->frame.bottom());
+      x = pill->frame.left();
+    }
+  }
+
+  void momentExpands() {
+    NotchView v = view(false);
+    v.state.momentShowing = true;
+    QVERIFY(v.expanded());
+    QCOMPARE(lay(v).shapePath(NotchView::kShapeId).boundingRect().width(), 400.0);
+  }
+
+  // Each row: mode, then pointer steps; `open` after each step.
+  void pointer_data() {
+    QTest::addColumn<bool>("opensOnClick");
+    QTest::addColumn<QString>("steps");  // e=enter, c=click, l=leave
+    QTest::addColumn<QString>("expected");  // o=open, c=closed after each step
+    QTest::newRow("hover mode") << false << "el" << "oc";
+    QTest::newRow("hover mode, click does not close") << false << "ec" << "oo";
+    QTest::newRow("click mode") << true << "ecl" << "coc";
+    QTest::newRow("click mode, second click keeps it open") << true << "ecc" << "coo";
+  }
+  void pointer() {
+    QFETCH(bool, opensOnClick);
+    QFETCH(QString, steps);
+    QFETCH(QString, expected);
+    bool open = false;
+    ui::Host host;
+    host.resize(400, 400);
+    host.setView([&] {
+      NotchView v = view(open);
+      v.state.opensOnClick = opensOnClick;
+      v.setOpen = [&](bool o) {
+        open = o;
+        host.invalidate();
+      };
+      return v.body();
+    });
+    host.show();
+    host.layoutNow();
+    const QPoint inside(200, 5), outside(200, 390);
+    QTest::mouseMove(&host, outside);
+    QString got;
+    for (QChar step : steps) {
+      if (step == 'e') QTest::mouseMove(&host, inside);
+      if (step == 'c') QTest::mouseClick(&host, Qt::LeftButton, {}, inside);
+      if (step == 'l') QTest::mouseMove(&host, outside);
+      host.layoutNow();
+      got += open ? 'o' : 'c';
+    }
+    QCOMPARE(got, expected);
+  }
+
+  void pressingAPillPins() {
+    std::optional<qint64> pinned;
+    bool open = true;
+    ui::Host host;
+    host.resize(400, 400);
+    host.setView([&] {
+      NotchView v = view(open);
+      v.state.others = {game(2, "ENG", "PAK"), game(3, "CSK", "MI")};
+      v.setOpen = [&](bool o) { open = o; };
+      v.pin = [&](qint64 id) { pinned = id; };
+      return v.body();
+    });
+    host.show();
+    host.layoutNow();
+    const ui::LayoutNode* pill = host.lastLayout().findText("CSK v MI");
+    QVERIFY(pill);
+    QTest::mouseClick(&host, Qt::LeftButton, {}, pill->frame.center().toPoint());
+    QCOMPARE(pinned, std::optional<qint64>(3));
+  }
+};
+
+QTEST_MAIN(TestNotchView)
+#include "tst_notch_view.moc"

@@ -1,0 +1,2 @@
+tovlin_add_test(NAME tst_notch_view SOURCES tst_notch_view.cpp LIBS tovlin_notch_views tovlin_ui_host)
+tovlin_add_test(NAME tst_live_game_pill SOURCES tst_live_game_pill.cpp LIBS tovlin_notch_views tovlin_ui_host)
