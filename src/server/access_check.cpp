@@ -12,11 +12,18 @@ bool AccessCheck::sameSecret(QByteArrayView given, QByteArrayView expected) {
   return diff == 0;
 }
 
-bool AccessCheck::edgeFunction(const Request& r) const { return sameSecret(r.header("authorization"), bearer_); }
+bool AccessCheck::bearerMatches(const Request& r) const {
+  // The scheme name is case-insensitive; the token is not.
+  const QByteArray value = r.header("authorization");
+  if (value.size() < 7 || value.left(7).compare("Bearer ", Qt::CaseInsensitive) != 0) return false;
+  return sameSecret(QByteArrayView(value).mid(7), key_);
+}
+
+bool AccessCheck::edgeFunction(const Request& r) const { return bearerMatches(r); }
 
 bool AccessCheck::rest(const Request& r) const {
   const bool apikey = sameSecret(r.header("apikey"), key_);
-  const bool bearer = sameSecret(r.header("authorization"), bearer_);
+  const bool bearer = bearerMatches(r);
   return apikey && bearer;
 }
 

@@ -10,7 +10,7 @@ namespace tovlin::server {
 
 class AccessCheck {
  public:
-  explicit AccessCheck(QByteArray anonKey) : key_(std::move(anonKey)), bearer_("Bearer " + key_) {}
+  explicit AccessCheck(QByteArray anonKey) : key_(std::move(anonKey)) {}
 
   bool edgeFunction(const Request& r) const;
   bool rest(const Request& r) const;
@@ -19,8 +19,9 @@ class AccessCheck {
   static bool sameSecret(QByteArrayView given, QByteArrayView expected);
 
  private:
+  bool bearerMatches(const Request& r) const;
+
   QByteArray key_;
-  QByteArray bearer_;
 };
 
 }  // namespace tovlin::server

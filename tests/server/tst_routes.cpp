@@ -162,6 +162,12 @@ class TestRoutes : public QObject {
     QCOMPARE(updates.body, expected);
   }
 
+  void bearerSchemeInAnyCase() {
+    const Reply r = routes_->handle(
+        make("GET", QStringLiteral("/functions/v1/mac-notch?part=live"), {}, {{"authorization", "bearer " + kKey}}));
+    QCOMPARE(r.status, 200);
+  }
+
   void unknownUserIsAnEmptyList() {
     const Reply r = routes_->handle(make("GET", QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.nobody"), {}, rest()));
     QCOMPARE(r.status, 200);
