@@ -16,7 +16,7 @@ bool AccessCheck::bearerMatches(const Request& r) const {
   // The scheme name is case-insensitive; the token is not.
   const QByteArray value = r.header("authorization");
   if (value.size() < 7 || value.left(7).compare("Bearer ", Qt::CaseInsensitive) != 0) return false;
-  return sameSecret(QByteArrayView(value).mid(7), key_);
+  return sameSecret(QByteArrayView(value).sliced(7), key_);
 }
 
 bool AccessCheck::edgeFunction(const Request& r) const { return bearerMatches(r); }
