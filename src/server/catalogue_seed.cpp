@@ -1,81 +1,97 @@
 #include "server/catalogue_seed.h"
 
+#include "design/team_code.h"
+#include "design/team_tables.h"
+
 #include <iterator>
 
 namespace tovlin::server {
 
 namespace {
 
+// A team's colour is the one the app draws it in without help.
+QString colourOf(const QString& code, TeamKind kind) {
+  const QString key = laStripW(code).toUpper();
+  std::optional<SemanticColor> colour;
+  if (kind == TeamKind::Hundred || kind == TeamKind::HundredWomen) {
+    const auto it = kHundredColorByCode().constFind(key);
+    if (it != kHundredColorByCode().constEnd()) colour = *it;
+  }
+  if (!colour) colour = laBuiltInTeamColor(key);
+  return colour ? colour->light.name(QColor::HexRgb).toUpper() : QStringLiteral("#555555");
+}
+
 CatalogueSeed makeSeed() {
   CatalogueSeed s;
-  auto add = [&s](qint64 id, const char* name, const char* code, const char* colour, TeamKind kind) {
+  auto add = [&s](qint64 id, const char* name, const char* code, TeamKind kind) {
     const bool women = kind == TeamKind::Women || kind == TeamKind::HundredWomen;
     s.teams.append(SeedTeam{id, QString::fromUtf8(name), QString::fromLatin1(code),
-                            women ? QStringLiteral("women") : QStringLiteral("men"), QString::fromLatin1(colour), kind});
+                            women ? QStringLiteral("women") : QStringLiteral("men"),
+                            colourOf(QString::fromLatin1(code), kind), kind});
   };
   using K = TeamKind;
-  // Ids of the codes several teams share match the ids their built-in colours belong to.
-  add(10, "India", "IND", "#078BDC", K::National);
-  add(36, "Australia", "AUS", "#FCD116", K::National);
-  add(40, "South Africa", "SA", "#007A4D", K::National);
-  add(37, "New Zealand", "NZ", "#111111", K::National);
-  add(38, "England", "ENG", "#001B69", K::National);
-  add(39, "Pakistan", "PAK", "#006629", K::National);
-  add(41, "West Indies", "WI", "#7B0041", K::National);
-  add(42, "Sri Lanka", "SL", "#002366", K::National);
-  add(43, "Afghanistan", "AFG", "#004B87", K::National);
-  add(44, "Bangladesh", "BAN", "#006A4E", K::National);
-  add(45, "Ireland", "IRE", "#169B62", K::National);
-  add(46, "Netherlands", "NED", "#FF4F00", K::National);
-  add(47, "Zimbabwe", "ZIM", "#E43339", K::National);
-  add(48, "Namibia", "NAM", "#003580", K::National);
-  add(49, "United States", "USA", "#002868", K::National);
-  add(50, "United Arab Emirates", "UAE", "#00732F", K::National);
-  add(51, "Oman", "OMA", "#D21034", K::National);
-  add(52, "Nepal", "NEP", "#003893", K::National);
-  add(53, "Papua New Guinea", "PNG", "#FFD610", K::National);
-  add(54, "Canada", "CAN", "#222222", K::National);
-  add(143, "Kenya", "KEN", "#006633", K::National);
+  // Ids of the codes several teams share are the ids their built-in colours belong to.
+  add(10, "India", "IND", K::National);
+  add(36, "Australia", "AUS", K::National);
+  add(40, "South Africa", "SA", K::National);
+  add(37, "New Zealand", "NZ", K::National);
+  add(38, "England", "ENG", K::National);
+  add(39, "Pakistan", "PAK", K::National);
+  add(41, "West Indies", "WI", K::National);
+  add(42, "Sri Lanka", "SL", K::National);
+  add(43, "Afghanistan", "AFG", K::National);
+  add(44, "Bangladesh", "BAN", K::National);
+  add(45, "Ireland", "IRE", K::National);
+  add(46, "Netherlands", "NED", K::National);
+  add(47, "Zimbabwe", "ZIM", K::National);
+  add(48, "Namibia", "NAM", K::National);
+  add(49, "United States", "USA", K::National);
+  add(50, "United Arab Emirates", "UAE", K::National);
+  add(51, "Oman", "OMA", K::National);
+  add(52, "Nepal", "NEP", K::National);
+  add(53, "Papua New Guinea", "PNG", K::National);
+  add(54, "Canada", "CAN", K::National);
+  add(143, "Kenya", "KEN", K::National);
 
-  add(210, "India Women", "IND-W", "#078BDC", K::Women);
-  add(236, "Australia Women", "AUS-W", "#FCD116", K::Women);
-  add(237, "New Zealand Women", "NZ-W", "#111111", K::Women);
-  add(238, "England Women", "ENG-W", "#001B69", K::Women);
-  add(239, "Pakistan Women", "PAK-W", "#006629", K::Women);
-  add(240, "South Africa Women", "SA-W", "#007A4D", K::Women);
-  add(241, "West Indies Women", "WI-W", "#7B0041", K::Women);
-  add(242, "Sri Lanka Women", "SL-W", "#002366", K::Women);
+  add(210, "India Women", "IND-W", K::Women);
+  add(236, "Australia Women", "AUS-W", K::Women);
+  add(237, "New Zealand Women", "NZ-W", K::Women);
+  add(238, "England Women", "ENG-W", K::Women);
+  add(239, "Pakistan Women", "PAK-W", K::Women);
+  add(240, "South Africa Women", "SA-W", K::Women);
+  add(241, "West Indies Women", "WI-W", K::Women);
+  add(242, "Sri Lanka Women", "SL-W", K::Women);
 
-  add(310, "India Under-19s", "INDU19", "#078BDC", K::Under19);
-  add(336, "Australia Under-19s", "AUSU19", "#FCD116", K::Under19);
-  add(338, "England Under-19s", "ENG-U19", "#001B69", K::Under19);
-  add(339, "Pakistan Under-19s", "PAKU19", "#006629", K::Under19);
-  add(340, "South Africa Under-19s", "SAU19", "#007A4D", K::Under19);
-  add(344, "Bangladesh Under-19s", "BAN U19", "#006A4E", K::Under19);
+  add(310, "India Under-19s", "INDU19", K::Under19);
+  add(336, "Australia Under-19s", "AUSU19", K::Under19);
+  add(338, "England Under-19s", "ENG-U19", K::Under19);
+  add(339, "Pakistan Under-19s", "PAKU19", K::Under19);
+  add(340, "South Africa Under-19s", "SAU19", K::Under19);
+  add(344, "Bangladesh Under-19s", "BAN U19", K::Under19);
 
-  add(2, "Bengaluru Royal Chargers", "RCB", "#EC1C24", K::Franchise);
-  add(3, "Delhi Comets", "DC", "#17489E", K::Franchise);
-  add(4, "Chennai Star Kings", "CSK", "#F9CD05", K::Franchise);
-  add(5, "Mumbai Indigo", "MI", "#004BA0", K::Franchise);
-  add(6, "Kolkata Kite Riders", "KKR", "#3A225D", K::Franchise);
-  add(7, "Rajasthan Rangers", "RR", "#EA1A85", K::Franchise);
-  add(8, "Punjab Bold Kings", "PBKS", "#D71921", K::Franchise);
-  add(9, "Hyderabad Sunrays", "SRH", "#FF822A", K::Franchise);
-  add(11, "Gujarat Thunder", "GT", "#1B2133", K::Franchise);
-  add(12, "Lucknow Star Giants", "LSG", "#0057E2", K::Franchise);
+  add(2, "Bengaluru Royal Chargers", "RCB", K::Franchise);
+  add(3, "Delhi Comets", "DC", K::Franchise);
+  add(4, "Chennai Star Kings", "CSK", K::Franchise);
+  add(5, "Mumbai Indigo", "MI", K::Franchise);
+  add(6, "Kolkata Kite Riders", "KKR", K::Franchise);
+  add(7, "Rajasthan Rangers", "RR", K::Franchise);
+  add(8, "Punjab Bold Kings", "PBKS", K::Franchise);
+  add(9, "Hyderabad Sunrays", "SRH", K::Franchise);
+  add(11, "Gujarat Thunder", "GT", K::Franchise);
+  add(12, "Lucknow Star Giants", "LSG", K::Franchise);
 
-  add(21, "Birmingham Pioneers", "BP", "#FF4600", K::Hundred);
-  add(22, "London Sparks", "LS", "#00006F", K::Hundred);
-  add(23, "Manchester Star Guards", "MSG", "#E61837", K::Hundred);
-  add(24, "Southern Lions", "SL", "#F45A08", K::Hundred);
-  add(25, "Midland Lightning", "MIL", "#004187", K::Hundred);
-  add(26, "Southern Blaze", "SB", "#1A245D", K::Hundred);
-  add(27, "Trent Rovers", "TR", "#FF3F00", K::Hundred);
-  add(28, "Welsh Flyers", "WF", "#FF0013", K::Hundred);
-  add(121, "Birmingham Pioneers Women", "BP-W", "#FF4600", K::HundredWomen);
-  add(122, "London Sparks Women", "LS-W", "#00006F", K::HundredWomen);
-  add(123, "Manchester Star Guards Women", "MSG-W", "#E61837", K::HundredWomen);
-  add(124, "Southern Lions Women", "SL-W", "#F45A08", K::HundredWomen);
+  add(21, "Birmingham Pioneers", "BP", K::Hundred);
+  add(22, "London Sparks", "LS", K::Hundred);
+  add(23, "Manchester Star Guards", "MSG", K::Hundred);
+  add(24, "Southern Lions", "SL", K::Hundred);
+  add(25, "Midland Lightning", "MIL", K::Hundred);
+  add(26, "Southern Blaze", "SB", K::Hundred);
+  add(27, "Trent Rovers", "TR", K::Hundred);
+  add(28, "Welsh Flyers", "WF", K::Hundred);
+  add(121, "Birmingham Pioneers Women", "BP-W", K::HundredWomen);
+  add(122, "London Sparks Women", "LS-W", K::HundredWomen);
+  add(123, "Manchester Star Guards Women", "MSG-W", K::HundredWomen);
+  add(124, "Southern Lions Women", "SL-W", K::HundredWomen);
 
   auto league = [&s](qint64 id, qint64 parent, const char* section, const char* label, int position) {
     s.leagues.append(SeedLeague{id, parent, QString::fromUtf8(section), QString::fromUtf8(label), position});

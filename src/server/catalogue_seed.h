@@ -14,7 +14,7 @@ struct SeedTeam {
   QString name;
   QString code;
   QString gender;     // "men" or "women"
-  QString colourHex;  // "#RRGGBB"
+  QString colourHex;  // "#RRGGBB", from the app's built-in team colours
   TeamKind kind = TeamKind::National;
 };
 

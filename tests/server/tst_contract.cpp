@@ -7,6 +7,8 @@
 #include "server/tovlin_server.h"
 
 #include "backend/games_reply.h"
+#include "design/team_code.h"
+#include "design/team_tables.h"
 #include "backend/island_reply.h"
 #include "backend/live_scores.h"
 #include "backend/picker_reply.h"
@@ -81,6 +83,18 @@ class TestContract : public QObject {
     QVERIFY2(picker.ok(), qPrintable(picker.ok() ? QString() : picker.error().description));
     QCOMPARE(picker->sections.size(), 2);
     QCOMPARE(picker->teams.size(), CatalogueSeed::builtIn().teams.size());
+  }
+
+  // Codes shared by several teams: the catalogue's own team carries the id
+  // the app's built-in colour belongs to, and every side has a built-in colour.
+  void teamsMatchTheAppsTeamTables() {
+    for (const SeedTeam& t : CatalogueSeed::builtIn().teams) {
+      const QString code = t.code.toUpper();
+      if (kLACollidingCodes().contains(code)) QCOMPARE(t.id, kLACanonicalIdForCode().value(code));
+      const QString key = laStripW(t.code).toUpper();
+      const bool hundred = t.kind == TeamKind::Hundred || t.kind == TeamKind::HundredWomen;
+      QVERIFY2(hundred ? kHundredColorByCode().contains(key) : laBuiltInTeamColor(key).has_value(), qPrintable(t.code));
+    }
   }
 
   void clientSeesRefusalsAsStatusErrors() {
