@@ -1,14 +1,20 @@
 #include "scoreboard/scoreboard_number.h"
 
 #include "scoreboard/design_ui.h"
+#include "ui/stack.h"
 #include "ui/text.h"
 
 namespace tovlin {
 
 ui::View ScoreboardNumber::body() const {
-  return ui::View(ui::Text(value).font(uiFont(font)))
-      .foregroundColor(uiPaint(color))
-      .popOnChange(value, kScoreboardNumberPopScale, ui::Spring{0.28, 0.65});
+  // Each value is its own identity, so a change cross-fades the old number out
+  // and the new one in. Ids are path segments: the value is hex-encoded.
+  const QString identity = QStringLiteral("value-") + QString::fromLatin1(value.toUtf8().toHex());
+  const ui::View number = ui::View(ui::Text(value).font(uiFont(font)))
+                              .foregroundColor(uiPaint(color))
+                              .id(identity)
+                              .transition(ui::Transition::opacity());
+  return ui::ZStack({number}).popOnChange(value, kScoreboardNumberPopScale, ui::Spring{0.28, 0.65});
 }
 
 }  // namespace tovlin

@@ -35,6 +35,13 @@ ui::LayoutResult lay(const ui::View& v, QSizeF canvas = {400, 200}, const ui::En
   return ui::layout(v, canvas, m, env);
 }
 
+QStringList texts(const ui::LayoutNode& n) {
+  QStringList out;
+  if (n.kind == NodeKind::Text) out << n.text;
+  for (const auto& c : n.children) out << texts(c);
+  return out;
+}
+
 QColor textColor(const ui::LayoutNode* n) { return ui::foreground(n->env).color(n->env.colorScheme()); }
 
 // Frame of the node with this id, relative to the canvas.
@@ -252,6 +259,7 @@ class TestScoreboardViews : public QObject {
 
   void numberPopsOncePerChange() {
     ui::AnimationStore store;
+    QStringList shown;
     auto frame = [&](qreal t, const QString& value) {
       store.beginFrame(t);
       ui::LayoutOptions o;
@@ -264,6 +272,7 @@ class TestScoreboardViews : public QObject {
                                     .id("runs"),
                                 {200, 100}, o);
       store.endFrame();
+      shown = texts(r);
       return r.findKind(NodeKind::Pop)->value;
     };
     QCOMPARE(frame(0, "187/4"), 1.0);       // first appearance
@@ -271,7 +280,10 @@ class TestScoreboardViews : public QObject {
     QCOMPARE(frame(1.0, "188/4"), kScoreboardNumberPopScale);
     const qreal mid = frame(1.05, "188/4");
     QVERIFY(mid < kScoreboardNumberPopScale && mid != 1.0);
+    // The old number fades out under the new one.
+    QCOMPARE(shown, (QStringList{"188/4", "187/4"}));
     QVERIFY(qAbs(frame(3.0, "188/4") - 1.0) < 1e-3);
+    QCOMPARE(shown, QStringList{"188/4"});
     QCOMPARE(frame(3.5, "188/4"), 1.0);
     QCOMPARE(frame(4.0, "189/4"), kScoreboardNumberPopScale);
   }
