@@ -1,5 +1,6 @@
 #include "server/content_state.h"
 
+#include "match/reference_instant.h"
 #include "server/match_engine.h"
 
 #include <QDateTime>
@@ -9,8 +10,6 @@
 namespace tovlin::server {
 
 namespace {
-
-constexpr qint64 kUnixMsAt2001 = 978307200000LL;
 
 const QString& code(const SimMatch& m, int side) { return m.sides[side].team.code; }
 
@@ -197,8 +196,6 @@ bool started(const SimMatch& m) { return !m.innings.isEmpty(); }
 
 }  // namespace
 
-double secondsSince2001(qint64 unixMs) { return double(unixMs - kUnixMsAt2001) / 1000.0; }
-
 QString isoUtc(qint64 unixMs, bool fractional) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(unixMs, Qt::UTC);
   return t.toString(fractional ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ") : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
@@ -256,7 +253,8 @@ QJsonObject contentStateOf(const SimMatch& m, const SlotTimes& times, const QStr
   putPlayerOfMatch(o, m, imageBase);
   putMoment(o, m, imageBase);
   putActivePlayers(o, m, imageBase);
-  o.insert(QStringLiteral("dataFetchedAt"), secondsSince2001(times.instantMs(m, m.slot)));
+  const QDateTime fetched = QDateTime::fromMSecsSinceEpoch(times.instantMs(m, m.slot), Qt::UTC);
+  o.insert(QStringLiteral("dataFetchedAt"), ReferenceInstant::fromDateTime(fetched).secondsSinceReferenceDate);
   return o;
 }
 

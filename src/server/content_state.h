@@ -19,8 +19,6 @@ struct SlotTimes {
   }
 };
 
-// Seconds since 2001-01-01T00:00:00Z, as the app's records count time.
-double secondsSince2001(qint64 unixMs);
 // ISO 8601 in UTC; with milliseconds when asked.
 QString isoUtc(qint64 unixMs, bool fractional);
 
