@@ -51,7 +51,26 @@ QBrush brushFor(const Paint& paint, const QRectF& b, const Environment& env) {
 }
 
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint, const Environment& env) {
-  p.fillPath(path, brushFor(paint, bounds, env));
+  const QBrush brush = brushFor(paint, bounds, env);
+  if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
+      paint.gradient().stops.back().color.alpha() == 0) {
+    // Beyond its end radius a glow is clear: fill only the circle's box.
+    const QPointF c = paint.center().in(bounds);
+    const qreal r = paint.endRadius();
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    const QRectF pb = path.boundingRect();
+    if (!box.contains(pb)) {
+      if (path.elementCount() == 5 && pb == bounds) {  // a plain rectangle
+        p.fillRect(pb & box, brush);
+      } else {
+        QPainterPath clipBox;
+        clipBox.addRect(box);
+        p.fillPath(path.intersected(clipBox), brush);
+      }
+      return;
+    }
+  }
+  p.fillPath(path, brush);
 }
 
 void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std::function<void(PaintContext&)>& content,
@@ -61,7 +80,12 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
   QRect pixels = m.mapRect(bounds).toAlignedRect();
   if (QPaintDevice* dev = p.device()) pixels &= QRect(0, 0, dev->width() * dev->devicePixelRatio(), dev->height() * dev->devicePixelRatio());
   if (pixels.isEmpty()) return;
-  QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  // Layers come from a small pool: fresh large images cost page faults every frame.
+  thread_local std::vector<QImage> pool;
+  QImage layer;
+  for (auto it = pool.begin(); it != pool.end(); ++it)
+    if (it->size() == pixels.size()) { layer = std::move(*it); pool.erase(it); break; }
+  if (layer.isNull()) layer = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   {
     QPainter lp(&layer);
@@ -76,8 +100,12 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
   p.setWorldTransform(QTransform());
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
   p.setOpacity(p.opacity() * opacity);
-  p.drawImage(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr), layer);
+  layer.setDevicePixelRatio(dpr);  // drawn pixel for pixel
+  p.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
+  layer.setDevicePixelRatio(1);
   p.restore();
+  pool.push_back(std::move(layer));
+  if (pool.size() > 8) pool.erase(pool.begin());
 }
 
 }  // namespace detail

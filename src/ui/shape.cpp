@@ -97,6 +97,23 @@ QPainterPath Shape::path(const QRectF& r) const {
   return p;
 }
 
+CornerRadii Shape::cornerExtents(const QRectF& r) const {
+  const qreal half = std::min(r.width(), r.height()) / 2;
+  switch (kind_) {
+    case Kind::Rectangle: return {};
+    case Kind::RoundedRectangle: {
+      const qreal k = style_ == CornerStyle::Continuous ? kReach : 1.0;
+      auto e = [&](qreal radius) { return radius > 0 ? std::min(radius * k, half) : 0.0; };
+      return {e(radii_.topLeading), e(radii_.bottomLeading), e(radii_.bottomTrailing), e(radii_.topTrailing)};
+    }
+    default: {
+      // Round shapes curve everywhere: their corner boxes cover the whole rectangle.
+      const qreal w = r.width() / 2, h = r.height() / 2, m = std::max(w, h);
+      return {m, m, m, m};
+    }
+  }
+}
+
 Shape Rectangle() { return Shape(); }
 Shape RoundedRectangle(qreal radius, CornerStyle style) {
   Shape s;

@@ -33,6 +33,9 @@ class Shape {
 
   // The outline of the shape in `r`.
   QPainterPath path(const QRectF& r) const;
+  // How far each corner's curve reaches along its edges in `r` (zero for square
+  // corners); outside these corner boxes the shape is its rectangle.
+  CornerRadii cornerExtents(const QRectF& r) const;
 
   // Views of the shape.
   View fill(const Paint& p) const;

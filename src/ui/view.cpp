@@ -229,22 +229,17 @@ int drawingLeaves(const LayoutNode& n, int stopAt) {
   return count;
 }
 
-// Keeps the layer's pixels only where `draw` paints, weighted by its alpha.
-void maskLayer(QPainter& lp, const std::function<void(QPainter&)>& draw) {
+// Clears the layer outside `path` (antialiased at its edge) without a mask image.
+void clearOutside(QPainter& lp, const QPainterPath& path) {
   QPaintDevice* dev = lp.device();
-  QImage mask(dev->width(), dev->height(), QImage::Format_ARGB32_Premultiplied);
-  mask.fill(Qt::transparent);
-  {
-    QPainter mp(&mask);
-    mp.setRenderHint(QPainter::Antialiasing);
-    mp.setPen(Qt::NoPen);
-    mp.setTransform(lp.transform());
-    draw(mp);
-  }
+  QPainterPath outside;
+  outside.setFillRule(Qt::OddEvenFill);
+  outside.addRect(lp.transform().inverted().mapRect(QRectF(0, 0, dev->width(), dev->height())).adjusted(-1, -1, 1, 1));
+  outside.addPath(path);
   lp.save();
-  lp.resetTransform();
-  lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  lp.drawImage(0, 0, mask);
+  lp.setPen(Qt::NoPen);
+  lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+  lp.fillPath(outside, Qt::black);
   lp.restore();
 }
 
@@ -261,10 +256,46 @@ class ClipNode final : public ModifierNode {
       pc.painter->restore();
       return;
     }
-    // Clip paths are not antialiased, so curved clips go through a masked layer.
+    // Clip paths are not antialiased, so curved clips go through masked layers,
+    // only as large as the curved corners: the rest is clipped to pixel-aligned rectangles.
     const QPainterPath path = shape_.path(n.frame);
-    paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-               [&](QPainter& lp) { maskLayer(lp, [&](QPainter& mp) { mp.fillPath(path, Qt::black); }); });
+    QPainter& p = *pc.painter;
+    const QTransform m = p.deviceTransform();
+    const CornerRadii e = shape_.cornerExtents(n.frame);
+    const QRectF f = n.frame;
+    const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
+                             QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
+                             QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
+                             QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
+    const QRect devFrame = m.mapRect(f).toAlignedRect();
+    QRegion rest(devFrame);
+    QRect devBoxes[4];
+    for (int i = 0; i < 4; ++i) {
+      if (boxes[i].isEmpty()) continue;
+      devBoxes[i] = m.mapRect(boxes[i]).toAlignedRect() & devFrame;
+      rest -= QRegion(devBoxes[i]);
+    }
+    if (m.type() > QTransform::TxScale || rest.rectCount() > 8 || rest.isEmpty()) {
+      paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
+                 [&](QPainter& lp) { clearOutside(lp, path); });
+      return;
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    QPainterPath restPath;
+    for (const QRect& r : rest) restPath.addRect(QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr));
+    p.save();
+    const QTransform world = p.worldTransform();
+    p.setWorldTransform(QTransform());
+    p.setClipPath(restPath, Qt::IntersectClip);
+    p.setWorldTransform(world);
+    paintChildren(n, pc);
+    p.restore();
+    for (const QRect& d : devBoxes) {
+      if (d.isEmpty()) continue;
+      const QRectF box = m.inverted().mapRect(QRectF(d));
+      paintLayer(pc, box, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
+                 [&](QPainter& lp) { clearOutside(lp, path); });
+    }
   }
 
  private:
@@ -278,7 +309,15 @@ class MaskNode final : public ModifierNode {
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-               [&](QPainter& lp) { maskLayer(lp, [&](QPainter& mp) { mp.fillRect(n.frame, brush); }); });
+               [&](QPainter& lp) {
+                 lp.save();
+                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                 lp.fillRect(n.frame, brush);
+                 lp.restore();
+                 QPainterPath inside;
+                 inside.addRect(n.frame);
+                 clearOutside(lp, inside);
+               });
   }
 
  private:
