@@ -1,6 +1,9 @@
 #include "server/routes.h"
 
 #include "backend/json.h"
+#include "picks/pick_league.h"
+#include "picks/pick_section.h"
+#include "picks/pick_team.h"
 #include "server/catalogue_seed.h"
 
 #include <QJsonArray>
@@ -39,12 +42,11 @@ QJsonObject teamRowJson(const TeamRow& t, const QString& imageBase) {
   return o;
 }
 
-QJsonObject pickTeamJson(const TeamRow& t, const QString& imageBase) {
-  QJsonObject o{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}};
-  if (!t.code.isEmpty()) o.insert(QStringLiteral("code"), t.code);
-  if (!t.gender.isEmpty()) o.insert(QStringLiteral("gender"), t.gender);
-  if (!t.logoPath.isEmpty()) o.insert(QStringLiteral("imageUrl"), imageBase + t.logoPath);
-  return o;
+std::optional<QString> present(const QString& s) { return s.isEmpty() ? std::nullopt : std::optional<QString>(s); }
+
+PickTeam pickTeamOf(const TeamRow& t, const QString& imageBase) {
+  return PickTeam{t.id, t.name, present(t.code), present(t.gender),
+                  t.logoPath.isEmpty() ? std::nullopt : std::optional<QString>(imageBase + t.logoPath)};
 }
 
 QString initials(const QString& name) {
@@ -96,25 +98,24 @@ Reply Routes::picker() {
   QHash<qint64, QList<LeagueRow>> children;
   for (const LeagueRow& l : *leagues)
     if (l.parentId != 0) children[l.parentId].append(l);
-  std::function<QJsonObject(const LeagueRow&, int)> leagueJson = [&](const LeagueRow& l, int depth) {
-    QJsonObject o{{QStringLiteral("id"), l.id}, {QStringLiteral("label"), l.label}};
-    if (!l.logoPath.isEmpty()) o.insert(QStringLiteral("logoUrl"), imageBase_ + l.logoPath);
+  std::function<PickLeague(const LeagueRow&, int)> leagueOf = [&](const LeagueRow& l, int depth) {
+    PickLeague p{l.id, l.label, l.logoPath.isEmpty() ? std::nullopt : std::optional<QString>(imageBase_ + l.logoPath), {}};
     const auto kids = children.constFind(l.id);
     if (kids != children.constEnd() && depth < 8) {
-      QJsonArray a;
-      for (const LeagueRow& c : *kids) a.append(leagueJson(c, depth + 1));
-      o.insert(QStringLiteral("children"), a);
+      QList<PickLeague> list;
+      for (const LeagueRow& c : *kids) list.append(leagueOf(c, depth + 1));
+      p.children = list;
     }
-    return o;
+    return p;
   };
   QJsonArray sectionArray;
   for (const SectionRow& s : *sections) {
-    QJsonArray ls;
-    for (const LeagueRow& l : s.leagues) ls.append(leagueJson(l, 0));
-    sectionArray.append(QJsonObject{{QStringLiteral("title"), s.title}, {QStringLiteral("leagues"), ls}});
+    PickSection section{s.title, {}};
+    for (const LeagueRow& l : s.leagues) section.leagues.append(leagueOf(l, 0));
+    sectionArray.append(section.toJson());
   }
   QJsonArray teamArray;
-  for (const TeamRow& t : *teams) teamArray.append(pickTeamJson(t, imageBase_));
+  for (const TeamRow& t : *teams) teamArray.append(pickTeamOf(t, imageBase_).toJson());
   return Reply::json(QJsonObject{{QStringLiteral("sections"), sectionArray}, {QStringLiteral("teams"), teamArray}});
 }
 
