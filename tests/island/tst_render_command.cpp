@@ -55,7 +55,7 @@ class TestRenderCommand : public QObject {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QSize>("pixels");  // width 0: only checked to be positive
     const QStringList states{"t20_chase", "test_stumps", "super_over", "wicket_moment",
-                             "milestone_moment", "finished", "pre_game", "test_lead_compact", "long_over"};
+                             "milestone_moment", "finished", "pre_game", "test_lead_compact", "long_over", "post_game_moment"};
     for (const QString& s : states) {
       QTest::addRow("live-activity %s", qPrintable(s)) << "live-activity" << s << QStringList{} << QSize(720, 352);
       QTest::addRow("live-activity hug %s", qPrintable(s)) << "live-activity" << s << QStringList{"--hug"} << QSize(720, 0);
