@@ -25,6 +25,8 @@ enum class NodeKind {
 
 struct LayoutNode {
   QRectF frame;
+  // The frame and everything its subtree draws (effects applied), for culling.
+  QRectF bounds;
   NodeKind kind = NodeKind::Empty;
   std::vector<LayoutNode> children;
   QString id;                               // this node's own id, if it has one

@@ -63,11 +63,28 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   out.env = ctx.env;
   out.idPath = ctx.idPath;
   node.place(out, Proposal{sane(raw.width), sane(raw.height)}, ctx);
+  updateBounds(out);
   return out;
 }
 
+void updateBounds(LayoutNode& n) {
+  QRectF b = n.frame;
+  for (const LayoutNode& c : n.children) b |= c.bounds;
+  if (n.node) {
+    const QTransform t = n.node->transform(n);
+    if (!t.isIdentity()) b = t.mapRect(b);
+  }
+  n.bounds = b;
+}
+
 void paintNode(const LayoutNode& n, PaintContext& pc) {
-  if (n.node) n.node->paint(n, pc);
+  if (!n.node) return;
+  if (!pc.cull.isNull()) {
+    // Strokes and glyph overhangs reach a little past the frames.
+    const QRect d = pc.painter->deviceTransform().mapRect(n.bounds.adjusted(-4, -4, 4, 4)).toAlignedRect();
+    if (!d.intersects(pc.cull)) return;
+  }
+  n.node->paint(n, pc);
 }
 
 void paintChildren(const LayoutNode& n, PaintContext& pc) {
@@ -168,6 +185,7 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   static_cast<LayoutNode&>(r) = detail::placeNode(root, frame, p, ctx);
   if (ctx.store) {
     for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) r.children.push_back(std::move(g));
+    detail::updateBounds(r);
   }
   r.canvas = canvas;
   r.imageUrls = std::move(ctx.imageUrls);

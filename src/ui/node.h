@@ -41,6 +41,7 @@ struct LayoutContext {
   QHash<SizeKey, QSizeF> sizes;
   QHash<QPair<const void*, const void*>, Environment> derivedEnvs;
   QHash<SizeKey, View> builds;
+  QHash<SizeKey, std::shared_ptr<const TextFit>> texts;
 
   // An environment derived by `node` from the current one; the same object for the
   // same inputs within one layout, so memoised sizes stay valid.
@@ -60,7 +61,11 @@ struct ScopedContext {
 struct PaintContext {
   QPainter* painter = nullptr;
   const LayoutResult* result = nullptr;
+  QRect cull;  // device pixels outside which nothing needs painting; null: everywhere
 };
+
+// Computes n.bounds from its frame, its children and its own transform.
+void updateBounds(LayoutNode& n);
 
 class Node : public std::enable_shared_from_this<Node> {
  public:
@@ -77,6 +82,9 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual QTransform transform(const LayoutNode& n) const { return {}; }
   // The hit-testing outline, when the node defines one (content shape, clip).
   virtual std::optional<QPainterPath> outline(const LayoutNode& n) const { return std::nullopt; }
+
+  // The shape a plain shape fill covers (clips that match it change nothing).
+  virtual std::optional<Shape> filledShape() const { return std::nullopt; }
 
   virtual double priority() const { return 0; }
   virtual bool isEmpty() const { return false; }
@@ -106,7 +114,10 @@ void paintChildren(const LayoutNode& n, PaintContext& pc);
 // lets `finish` work on the layer's painter (masks), then composites it with `opacity`.
 void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity,
                 const std::function<void(PaintContext&)>& content,
-                const std::function<void(QPainter&)>& finish = {});
+                const std::function<void(QImage& layer, const QTransform& toLayer)>& finish = {});
+// Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
+// in the layer's logical coordinates).
+void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw);
 // Fills or strokes a path with a paint in `bounds` (the gradient's unit square).
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
               const Environment& env);

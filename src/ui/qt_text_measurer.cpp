@@ -86,25 +86,23 @@ class LayoutDrawing final : public TextDrawing {
   std::vector<qreal> xs_;
 };
 
-QString keyFor(const TextRequest& rq, std::optional<qreal> w, std::optional<qreal> h) {
-  QString k;
-  k.reserve(64);
-  for (const ResolvedRun& r : rq.runs) {
-    k += r.text;
-    k += QChar(0x1f);
-    k += QString::number(r.font.size) + QLatin1Char(',') + QString::number(int(r.font.weight)) + QLatin1Char(',') +
-         QString::number(int(r.font.design)) + QLatin1Char(',') + QString::number(int(r.font.width)) +
-         (r.font.italic ? QLatin1Char('i') : QLatin1Char('n')) + QString::number(r.color.rgba(), 16);
-    k += QChar(0x1e);
-  }
-  k += (w ? QString::number(*w, 'g', 10) : QStringLiteral("-")) + QLatin1Char('|') +
-       (h ? QString::number(*h, 'g', 10) : QStringLiteral("-")) + QLatin1Char('|') + QString::number(rq.lineLimit) +
-       QLatin1Char('|') + QString::number(rq.minimumScaleFactor) + (rq.allowsTightening ? QLatin1Char('t') : QLatin1Char('f')) +
-       QString::number(int(rq.alignment));
-  return k;
+}  // namespace
+
+bool QtTextMeasurer::Key::operator==(const Key& o) const {
+  return width == o.width && height == o.height && request.lineLimit == o.request.lineLimit &&
+         request.minimumScaleFactor == o.request.minimumScaleFactor &&
+         request.allowsTightening == o.request.allowsTightening && request.alignment == o.request.alignment &&
+         request.truncation == o.request.truncation && request.runs == o.request.runs;
 }
 
-}  // namespace
+size_t qHash(const QtTextMeasurer::Key& k, size_t seed) {
+  size_t h = qHashMulti(seed, k.width.value_or(-1), k.height.value_or(-1), k.request.lineLimit,
+                        k.request.minimumScaleFactor, k.request.allowsTightening, int(k.request.alignment));
+  for (const ResolvedRun& r : k.request.runs)
+    h = qHashMulti(h, r.text, r.font.size, int(r.font.weight), int(r.font.design), int(r.font.width), r.font.italic,
+                   r.color.rgba());
+  return h;
+}
 
 QtTextMeasurer::QtTextMeasurer(int capacity) : capacity_(std::max(16, capacity)) {}
 
@@ -114,7 +112,7 @@ void QtTextMeasurer::clear() {
 }
 
 TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height) {
-  const QString key = keyFor(rq, width, height);
+  Key key{rq, width, height};
   auto it = map_.find(key);
   if (it != map_.end()) {
     lru_.splice(lru_.begin(), lru_, it.value());
@@ -122,7 +120,7 @@ TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, s
   }
   TextFit f = compute(rq, width, height);
   lru_.emplace_front(key, f);
-  map_.insert(key, lru_.begin());
+  map_.insert(std::move(key), lru_.begin());
   while (int(lru_.size()) > capacity_) {
     map_.remove(lru_.back().first);
     lru_.pop_back();

@@ -19,10 +19,16 @@ class QtTextMeasurer : public TextMeasurer {
 
  private:
   TextFit compute(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height);
-  using Lru = std::list<std::pair<QString, TextFit>>;
+  struct Key {
+    TextRequest request;
+    std::optional<qreal> width, height;
+    bool operator==(const Key& o) const;
+  };
+  friend size_t qHash(const Key& k, size_t seed);
+  using Lru = std::list<std::pair<Key, TextFit>>;
   int capacity_;
   Lru lru_;
-  QHash<QString, Lru::iterator> map_;
+  QHash<Key, Lru::iterator> map_;
 };
 
 }  // namespace tovlin::ui

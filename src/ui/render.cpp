@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <list>
+
 namespace tovlin::ui {
 
 namespace detail {
@@ -50,62 +52,160 @@ QBrush brushFor(const Paint& paint, const QRectF& b, const Environment& env) {
   return QBrush();
 }
 
+namespace {
+
+// Offscreen images come from a small pool: fresh large images cost page faults every frame.
+QImage takeImage(QSize size) {
+  thread_local std::vector<QImage>* pool = new std::vector<QImage>();
+  for (auto it = pool->begin(); it != pool->end(); ++it)
+    if (it->size() == size) {
+      QImage img = std::move(*it);
+      pool->erase(it);
+      return img;
+    }
+  return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+void giveImage(QImage img) {
+  thread_local std::vector<QImage>* pool = new std::vector<QImage>();
+  img.setDevicePixelRatio(1);
+  pool->push_back(std::move(img));
+  if (pool->size() > 12) pool->erase(pool->begin());
+}
+
+// Gradient fills of rectangles, kept as images: gradients are slow to fill and the
+// same glow is drawn every frame.
+struct GradientTile {
+  Paint paint;
+  QRectF bounds;  // device pixels
+  QRectF fill;    // device pixels
+  QImage image;
+  QPoint at;
+};
+
+bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bounds, const QBrush& brush, const Paint& paint) {
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale) return false;
+  const QRectF devFill = m.mapRect(fillRect), devBounds = m.mapRect(bounds);
+  const QRect aligned = devFill.toAlignedRect();
+  if (aligned.isEmpty() || qint64(aligned.width()) * aligned.height() > 4096 * 2048) return false;
+  thread_local std::list<GradientTile>* tiles = new std::list<GradientTile>();
+  auto it = std::find_if(tiles->begin(), tiles->end(), [&](const GradientTile& t) {
+    return t.fill == devFill && t.bounds == devBounds && t.paint == paint;
+  });
+  if (it == tiles->end()) {
+    GradientTile t{paint, devBounds, devFill, QImage(aligned.size(), QImage::Format_ARGB32_Premultiplied), aligned.topLeft()};
+    t.image.fill(Qt::transparent);
+    QPainter gp(&t.image);
+    gp.setRenderHint(QPainter::Antialiasing);
+    gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
+    gp.fillRect(fillRect, brush);
+    gp.end();
+    tiles->push_front(std::move(t));
+    if (tiles->size() > 8) tiles->pop_back();
+    it = tiles->begin();
+  } else if (it != tiles->begin()) {
+    tiles->splice(tiles->begin(), *tiles, it);
+    it = tiles->begin();
+  }
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  p.save();
+  p.setWorldTransform(QTransform());
+  // Pixel for pixel at whole pixels: smoothing hints would only take the slow path.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  it->image.setDevicePixelRatio(dpr);
+  p.drawImage(QPointF(it->at) / dpr, it->image);
+  it->image.setDevicePixelRatio(1);
+  p.restore();
+  return true;
+}
+
+bool isPlainRect(const QPainterPath& path, QRectF* rect) {
+  if (path.elementCount() != 5) return false;
+  const QRectF b = path.boundingRect();
+  for (int i = 0; i < 4; ++i) {
+    const QPointF e = path.elementAt(i);
+    if ((e.x() != b.left() && e.x() != b.right()) || (e.y() != b.top() && e.y() != b.bottom())) return false;
+  }
+  *rect = b;
+  return true;
+}
+
+}  // namespace
+
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint, const Environment& env) {
   const QBrush brush = brushFor(paint, bounds, env);
+  QRectF rect;
+  const bool gradient = paint.kind() == Paint::Kind::Linear || paint.kind() == Paint::Kind::Radial;
+  if (!gradient || !isPlainRect(path, &rect)) return p.fillPath(path, brush);
   if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
       paint.gradient().stops.back().color.alpha() == 0) {
     // Beyond its end radius a glow is clear: fill only the circle's box.
     const QPointF c = paint.center().in(bounds);
     const qreal r = paint.endRadius();
-    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    const QRectF pb = path.boundingRect();
-    if (!box.contains(pb)) {
-      if (path.elementCount() == 5 && pb == bounds) {  // a plain rectangle
-        p.fillRect(pb & box, brush);
-      } else {
-        QPainterPath clipBox;
-        clipBox.addRect(box);
-        p.fillPath(path.intersected(clipBox), brush);
-      }
-      return;
+    rect &= QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    if (rect.isEmpty()) return;
+  }
+  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()))) p.fillRect(rect, brush);
+}
+
+void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw) {
+  QImage mask = takeImage(layer.size());
+  mask.fill(Qt::transparent);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.setPen(Qt::NoPen);
+    mp.setTransform(toLayer);
+    draw(mp);
+  }
+  // A plain multiply: the raster engine's other composition modes are much slower.
+  for (int y = 0; y < layer.height(); ++y) {
+    auto* d = reinterpret_cast<QRgb*>(layer.scanLine(y));
+    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < layer.width(); ++x) {
+      const uint a = qAlpha(m[x]);
+      if (a == 255) continue;
+      if (a == 0) { d[x] = 0; continue; }
+      const QRgb c = d[x];
+      auto mul = [a](uint v) { uint t = v * a + 128; return (t + (t >> 8)) >> 8; };
+      d[x] = qRgba(mul(qRed(c)), mul(qGreen(c)), mul(qBlue(c)), mul(qAlpha(c)));
     }
   }
-  p.fillPath(path, brush);
+  giveImage(std::move(mask));
 }
 
 void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std::function<void(PaintContext&)>& content,
-                const std::function<void(QPainter&)>& finish) {
+                const std::function<void(QImage&, const QTransform&)>& finish) {
   QPainter& p = *pc.painter;
   const QTransform m = p.deviceTransform();
   QRect pixels = m.mapRect(bounds).toAlignedRect();
   if (QPaintDevice* dev = p.device()) pixels &= QRect(0, 0, dev->width() * dev->devicePixelRatio(), dev->height() * dev->devicePixelRatio());
+  if (!pc.cull.isNull()) pixels &= pc.cull;
   if (pixels.isEmpty()) return;
-  // Layers come from a small pool: fresh large images cost page faults every frame.
-  thread_local std::vector<QImage> pool;
-  QImage layer;
-  for (auto it = pool.begin(); it != pool.end(); ++it)
-    if (it->size() == pixels.size()) { layer = std::move(*it); pool.erase(it); break; }
-  if (layer.isNull()) layer = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage layer = takeImage(pixels.size());
   layer.fill(Qt::transparent);
+  const QTransform toLayer = m * QTransform::fromTranslate(-pixels.x(), -pixels.y());
   {
     QPainter lp(&layer);
     lp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    lp.setTransform(m * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    lp.setTransform(toLayer);
     PaintContext lc = pc;
     lc.painter = &lp;
+    lc.cull = QRect(QPoint(0, 0), pixels.size());
     content(lc);
-    if (finish) finish(lp);
   }
+  if (finish) finish(layer, toLayer);
   p.save();
   p.setWorldTransform(QTransform());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
   p.setOpacity(p.opacity() * opacity);
   layer.setDevicePixelRatio(dpr);  // drawn pixel for pixel
   p.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
-  layer.setDevicePixelRatio(1);
   p.restore();
-  pool.push_back(std::move(layer));
-  if (pool.size() > 8) pool.erase(pool.begin());
+  giveImage(std::move(layer));
 }
 
 }  // namespace detail

@@ -142,6 +142,10 @@ class ShapeNode final : public detail::Node {
   enum class Mode { Fill, Stroke, StrokeBorder };
   ShapeNode(Shape s, Paint p, Mode m, qreal w) : shape_(s), paint_(std::move(p)), mode_(m), width_(sane(w)) {}
   NodeKind kind() const override { return NodeKind::Shape; }
+  std::optional<Shape> filledShape() const override {
+    if (mode_ != Mode::Fill) return std::nullopt;
+    return shape_;
+  }
 
   void paint(const LayoutNode& n, detail::PaintContext& pc) const override {
     QPainter& p = *pc.painter;

@@ -2,6 +2,8 @@
 
 #include "ui/node.h"
 
+#include <cstring>
+
 namespace tovlin::ui {
 
 using namespace detail;
@@ -27,23 +29,38 @@ class TextNode final : public Node {
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.text = string();
-    out.textFit = std::make_shared<TextFit>(fit(p, ctx));
+    out.textFit = fit(p, ctx);
   }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (n.textFit && n.textFit->drawing) n.textFit->drawing->draw(*pc.painter, n.frame.topLeft());
   }
   std::optional<qreal> firstBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
-    return fit(p, ctx).firstBaseline;
+    return fit(p, ctx)->firstBaseline;
   }
   std::optional<qreal> lastBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
-    return fit(p, ctx).lastBaseline;
+    return fit(p, ctx)->lastBaseline;
   }
 
  protected:
-  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override { return fit(p, ctx).size; }
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override { return fit(p, ctx)->size; }
 
  private:
-  TextFit fit(const Proposal& p, LayoutContext& ctx) const {
+  std::shared_ptr<const TextFit> fit(const Proposal& p, LayoutContext& ctx) const {
+    auto bits = [](std::optional<qreal> v) -> quint64 {
+      if (!v) return 0x7ff8beef00000000ULL;
+      quint64 b;
+      std::memcpy(&b, &*v, sizeof b);
+      return b;
+    };
+    const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height), 0};
+    auto it = ctx.texts.constFind(key);
+    if (it != ctx.texts.constEnd()) return it.value();
+    auto f = std::make_shared<const TextFit>(compute(p, ctx));
+    ctx.texts.insert(key, f);
+    return f;
+  }
+
+  TextFit compute(const Proposal& p, LayoutContext& ctx) const {
     const Environment& env = ctx.env;
     TextRequest rq;
     const Font font = env.get<FontKey>();

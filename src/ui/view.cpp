@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <cstring>
+
 namespace tovlin::ui {
 
 using namespace detail;
@@ -229,18 +231,27 @@ int drawingLeaves(const LayoutNode& n, int stopAt) {
   return count;
 }
 
-// Clears the layer outside `path` (antialiased at its edge) without a mask image.
-void clearOutside(QPainter& lp, const QPainterPath& path) {
-  QPaintDevice* dev = lp.device();
-  QPainterPath outside;
-  outside.setFillRule(Qt::OddEvenFill);
-  outside.addRect(lp.transform().inverted().mapRect(QRectF(0, 0, dev->width(), dev->height())).adjusted(-1, -1, 1, 1));
-  outside.addPath(path);
-  lp.save();
-  lp.setPen(Qt::NoPen);
-  lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-  lp.fillPath(outside, Qt::black);
-  lp.restore();
+// True when everything below draws inside `path` already: a fill of the same
+// shape in the same frame, or leaves whose bounds the path contains.
+bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, const QPainterPath& path) {
+  if (n.kind == NodeKind::Empty || n.kind == NodeKind::Spacer) return true;
+  if (n.children.empty()) {
+    if (n.node)
+      if (auto s = n.node->filledShape(); s && *s == shape && n.frame == frame) return true;
+    return n.bounds.isEmpty() || path.contains(n.bounds);
+  }
+  for (const LayoutNode& c : n.children)
+    if (!insideClip(c, shape, frame, path)) return false;
+  return true;
+}
+
+// Pixels of a QImage the painter draws on, when it is safe to touch them directly.
+QImage* paintedImage(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (!d || d->devType() != QInternal::Image) return nullptr;
+  auto* img = static_cast<QImage*>(d);
+  if (img->format() != QImage::Format_ARGB32_Premultiplied || !img->isDetached()) return nullptr;
+  return img;
 }
 
 class ClipNode final : public ModifierNode {
@@ -257,8 +268,13 @@ class ClipNode final : public ModifierNode {
       return;
     }
     // Clip paths are not antialiased, so curved clips go through masked layers,
-    // only as large as the curved corners: the rest is clipped to pixel-aligned rectangles.
+    // only as large as the curved corners; the rest is clipped to rectangles.
     const QPainterPath path = shape_.path(n.frame);
+    if (insideClip(n.child(0), shape_, n.frame, path)) return paintChildren(n, pc);
+    if (paintInPlace(n, pc, path)) return;
+    auto maskToPath = [&](QImage& layer, const QTransform& t) {
+      applyMask(layer, t, [&](QPainter& mp) { mp.fillPath(path, Qt::black); });
+    };
     QPainter& p = *pc.painter;
     const QTransform m = p.deviceTransform();
     const CornerRadii e = shape_.cornerExtents(n.frame);
@@ -275,30 +291,85 @@ class ClipNode final : public ModifierNode {
       devBoxes[i] = m.mapRect(boxes[i]).toAlignedRect() & devFrame;
       rest -= QRegion(devBoxes[i]);
     }
-    if (m.type() > QTransform::TxScale || rest.rectCount() > 8 || rest.isEmpty()) {
-      paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-                 [&](QPainter& lp) { clearOutside(lp, path); });
+    if (m.type() > QTransform::TxScale || rest.rectCount() > 6 || rest.isEmpty()) {
+      paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); }, maskToPath);
       return;
     }
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-    QPainterPath restPath;
-    for (const QRect& r : rest) restPath.addRect(QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr));
-    p.save();
-    const QTransform world = p.worldTransform();
-    p.setWorldTransform(QTransform());
-    p.setClipPath(restPath, Qt::IntersectClip);
-    p.setWorldTransform(world);
-    paintChildren(n, pc);
-    p.restore();
+    const QTransform toWorld = m.inverted() * p.worldTransform();
+    const QRect outerCull = pc.cull;
+    for (const QRect& r : rest) {
+      const QRect cull = outerCull.isNull() ? r : (r & outerCull);
+      if (cull.isEmpty()) continue;
+      p.save();
+      p.setClipRect(toWorld.mapRect(QRectF(r)), Qt::IntersectClip);
+      pc.cull = cull;
+      paintChildren(n, pc);
+      p.restore();
+    }
+    pc.cull = outerCull;
     for (const QRect& d : devBoxes) {
-      if (d.isEmpty()) continue;
-      const QRectF box = m.inverted().mapRect(QRectF(d));
-      paintLayer(pc, box, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-                 [&](QPainter& lp) { clearOutside(lp, path); });
+      if (d.isEmpty() || (!outerCull.isNull() && !d.intersects(outerCull))) continue;
+      paintLayer(pc, m.inverted().mapRect(QRectF(d)), 1, [&](PaintContext& lc) { paintChildren(n, lc); }, maskToPath);
     }
   }
 
  private:
+  // On an image: paint once clipped to the frame, then give back, in the curved
+  // corners, as much of what was there before as the shape leaves uncovered.
+  // under·(1−c) + c·painted equals the content masked by c composited over under.
+  bool paintInPlace(const LayoutNode& n, PaintContext& pc, const QPainterPath& path) const {
+    QPainter& p = *pc.painter;
+    QImage* img = paintedImage(p);
+    const QTransform m = p.deviceTransform();
+    if (!img || m.type() > QTransform::TxScale) return false;
+    const CornerRadii e = shape_.cornerExtents(n.frame);
+    const QRectF f = n.frame;
+    const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
+                             QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
+                             QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
+                             QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
+    QRect area = img->rect();
+    if (!pc.cull.isNull()) area &= pc.cull;
+    std::vector<std::pair<QRect, QImage>> saved;
+    for (const QRectF& b : boxes) {
+      if (b.isEmpty()) continue;
+      const QRect d = m.mapRect(b).toAlignedRect() & area;
+      if (d.isEmpty()) continue;
+      QImage under(d.size(), QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < d.height(); ++y)
+        std::memcpy(under.scanLine(y), img->constScanLine(d.y() + y) + d.x() * 4, size_t(d.width()) * 4);
+      saved.emplace_back(d, std::move(under));
+    }
+    p.save();
+    p.setClipRect(n.frame, Qt::IntersectClip);
+    paintChildren(n, pc);
+    p.restore();
+    for (auto& [d, under] : saved) {
+      QImage cover(d.size(), QImage::Format_ARGB32_Premultiplied);
+      cover.fill(Qt::transparent);
+      {
+        QPainter cp(&cover);
+        cp.setRenderHint(QPainter::Antialiasing);
+        cp.setTransform(m * QTransform::fromTranslate(-d.x(), -d.y()));
+        cp.fillPath(path, Qt::black);
+      }
+      for (int y = 0; y < d.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(img->scanLine(d.y() + y)) + d.x();
+        const auto* u = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+        const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
+        for (int x = 0; x < d.width(); ++x) {
+          const uint a = qAlpha(c[x]);
+          if (a == 255) continue;
+          if (a == 0) { out[x] = u[x]; continue; }
+          auto mix = [a](uint under, uint painted) { return (under * (255 - a) + painted * a + 127) / 255; };
+          const QRgb o = out[x], w = u[x];
+          out[x] = qRgba(mix(qRed(w), qRed(o)), mix(qGreen(w), qGreen(o)), mix(qBlue(w), qBlue(o)), mix(qAlpha(w), qAlpha(o)));
+        }
+      }
+    }
+    return true;
+  }
+
   Shape shape_;
 };
 
@@ -309,14 +380,8 @@ class MaskNode final : public ModifierNode {
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
-               [&](QPainter& lp) {
-                 lp.save();
-                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                 lp.fillRect(n.frame, brush);
-                 lp.restore();
-                 QPainterPath inside;
-                 inside.addRect(n.frame);
-                 clearOutside(lp, inside);
+               [&](QImage& layer, const QTransform& t) {
+                 applyMask(layer, t, [&](QPainter& mp) { mp.fillRect(n.frame, brush); });
                });
   }
 
