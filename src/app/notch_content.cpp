@@ -5,6 +5,8 @@
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -54,6 +56,17 @@ void NotchContent::showMenu(QPointF globalPos) {
   if (menu_) menu_->close();
   QMenu* m = makeNotchMenu(model_, menuActions_, this);
   m->setAttribute(Qt::WA_DeleteOnClose);
+  // The menu held the pointer: the notch saw no leave or motion meanwhile.
+  connect(m, &QMenu::aboutToHide, this, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ui::Host::leaveEvent(nullptr);
+          const QPointF here = mapFromGlobal(QCursor::pos());
+          if (rect().contains(here.toPoint())) hoverAt(here);
+        },
+        Qt::QueuedConnection);
+  });
   menu_ = m;
   m->popup(globalPos.toPoint());
   emit menuShown(m);
@@ -70,7 +83,10 @@ std::optional<QString> NotchContent::scrollKeyAt(QPointF pos) const {
   return found;
 }
 
+// Input goes to the areas of the current state: a change not yet drawn (the
+// open mode switched from the menu, say) is laid out first.
 void NotchContent::mousePressEvent(QMouseEvent* e) {
+  layoutNow();
   ui::Host::mousePressEvent(e);
   drag_.reset();
   if (e->button() != Qt::LeftButton) return;
@@ -80,6 +96,7 @@ void NotchContent::mousePressEvent(QMouseEvent* e) {
 }
 
 void NotchContent::mouseMoveEvent(QMouseEvent* e) {
+  layoutNow();
   ui::Host::mouseMoveEvent(e);
   if (!drag_ || !(e->buttons() & Qt::LeftButton)) return;
   const qreal dx = e->position().x() - drag_->start.x();
@@ -95,7 +112,30 @@ void NotchContent::mouseReleaseEvent(QMouseEvent* e) {
   drag_.reset();
   // A drag that ends over a pill does not press it.
   if (dragged && e->button() == Qt::LeftButton) return;
+  layoutNow();
   ui::Host::mouseReleaseEvent(e);
+}
+
+// A pointer that jumps into the panel may bring an enter without a motion.
+void NotchContent::enterEvent(QEnterEvent* e) {
+  ui::Host::enterEvent(e);
+  hoverAt(e->position());
+}
+
+void NotchContent::hoverAt(QPointF pos) {
+  QMouseEvent move(QEvent::MouseMove, pos, mapToGlobal(pos), Qt::NoButton, QGuiApplication::mouseButtons(),
+                   QGuiApplication::keyboardModifiers());
+  mouseMoveEvent(&move);
+}
+
+void NotchContent::leaveEvent(QEvent* e) {
+  layoutNow();
+  ui::Host::leaveEvent(e);
+}
+
+void NotchContent::wheelEvent(QWheelEvent* e) {
+  layoutNow();
+  ui::Host::wheelEvent(e);
 }
 
 }  // namespace tovlin

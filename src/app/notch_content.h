@@ -35,9 +35,14 @@ class NotchContent : public ui::Host {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void showMenu(QPointF globalPos);
+  // Hover as if the pointer had just moved to where it is now.
+  void hoverAt(QPointF pos);
   std::optional<QString> scrollKeyAt(QPointF pos) const;
 
   NotchModel& model_;
