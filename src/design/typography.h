@@ -73,4 +73,26 @@ inline constexpr FontToken scoreXSmall{16, FontWeight::medium, FontDesign::stand
 inline constexpr FontToken kMomentTitleFont{16, FontWeight::heavy, FontDesign::rounded, FontWidth::standard};
 inline constexpr FontToken kMomentSubtitleFont{16, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
 
+// The closed notch's two wings, sized for the notch's height.
+inline constexpr FontToken kCompactScoreFont{15, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+inline constexpr FontToken kCompactOversFont{9, FontWeight::regular, FontDesign::rounded, FontWidth::standard};
+inline constexpr FontToken kCompactMonogramFont{11, FontWeight::bold, FontDesign::rounded, FontWidth::standard};
+inline constexpr FontToken kTestStateWordFont{10, FontWeight::medium, FontDesign::standard, FontWidth::compressed};
+inline constexpr FontToken kTestStateNumberFont{16, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+
+// The multi-innings score block: smaller lines than the limited-overs block,
+// so two innings fit in the same height. Both innings share the overs type.
+namespace TestScoreTypography {
+inline constexpr FontToken firstInningsScore{17, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+inline constexpr FontToken firstInningsScoreCompact{14, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+inline constexpr FontToken currentScore = DesignTypography::scoreLarge;
+inline constexpr FontToken currentScoreCompact{26, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+inline constexpr FontToken overs{12, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
+inline constexpr FontToken oversCompact{10, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
+}  // namespace TestScoreTypography
+
+// The icons of the review and injury ball badges, small and large.
+inline constexpr FontToken kBallBadgeIconSmallFont{16, FontWeight::medium};
+inline constexpr FontToken kBallBadgeIconLargeFont{24, FontWeight::medium};
+
 }  // namespace tovlin

@@ -3,7 +3,7 @@
 #include "design/cx_colors.h"
 #include "design/graphemes.h"
 #include "design/team_colors.h"
-#include "island/compact_fonts.h"
+#include "design/typography.h"
 #include "scoreboard/design_ui.h"
 #include "scoreboard/team_logo.h"
 #include "ui/shape.h"

@@ -1,7 +1,7 @@
 #include "island/di_test_state_pill.h"
 
 #include "design/cx_colors.h"
-#include "island/compact_fonts.h"
+#include "design/typography.h"
 #include "scoreboard/design_ui.h"
 #include "ui/stack.h"
 #include "ui/text.h"

@@ -3,6 +3,7 @@
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "design/moment_colors.h"
+#include "design/radii.h"
 #include "design/team_colors.h"
 #include "design/typography.h"
 #include "scoreboard/design_ui.h"
@@ -14,7 +15,6 @@ namespace tovlin {
 
 namespace {
 
-constexpr qreal kBannerRadius = 24;
 constexpr qreal kAvatarSize = 20;
 constexpr qreal kAvatarOpacity = 0.3;
 
@@ -64,7 +64,7 @@ ui::View FenwaMomentView::body() const {
                           ui::HStack(4, ui::VAlign::Center, std::move(details))});
   }
 
-  const ui::Shape shape = ui::RoundedRectangle(lock ? 0 : kBannerRadius, ui::CornerStyle::Continuous);
+  const ui::Shape shape = ui::RoundedRectangle(lock ? 0 : Radii::momentBanner, ui::CornerStyle::Continuous);
   const ui::View banner = content.padding(ui::Edges::symmetric(lock ? 20 : 16, lock ? 12 : 8))
                               .frame({.maxWidth = ui::Infinity})
                               .background(shape.fill(background()))

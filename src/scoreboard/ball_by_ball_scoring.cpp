@@ -53,12 +53,12 @@ ui::View BallByBallScoring::body() const {
                   .multilineTextAlignment(ui::TextAlignment::Center)
                   .fixedSize(true, false);
   } else if (type == T::drs) {
-    content = ui::View(ui::Symbol(QStringLiteral("video.fill")).size(m.iconPointSize))
-                  .font(ui::Font::system(m.iconPointSize, ui::FontWeight::Medium))
+    content = ui::View(ui::Symbol(QStringLiteral("video.fill")).size(m.iconFont.size))
+                  .font(uiFont(m.iconFont))
                   .foregroundColor(ui::Paint(CXColors::white));
   } else if (type == T::injury) {
-    content = ui::View(ui::Symbol(QStringLiteral("bandage.fill")).size(m.iconPointSize))
-                  .font(ui::Font::system(m.iconPointSize, ui::FontWeight::Medium))
+    content = ui::View(ui::Symbol(QStringLiteral("bandage.fill")).size(m.iconFont.size))
+                  .font(uiFont(m.iconFont))
                   .foregroundColor(uiPaint(DesignColors::Accent::red));
   }
 

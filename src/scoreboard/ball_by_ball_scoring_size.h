@@ -1,6 +1,7 @@
 #pragma once
 // The two badge sizes and their geometry.
 
+#include "design/radii.h"
 #include "design/typography.h"
 
 #include <QString>
@@ -22,13 +23,14 @@ struct BallBadgeMetrics {
   qreal height;          // also the minimum width
   qreal textPadding;     // each side, when the badge shows text
   FontToken font;
-  qreal iconPointSize;
+  FontToken iconFont;
   qreal cornerRadius;
 };
 
 constexpr BallBadgeMetrics ballBadgeMetrics(BallByBallScoringSize size) {
-  return size == BallByBallScoringSize::s ? BallBadgeMetrics{20, 6, DesignTypography::scoreXSmall, 16, 8}
-                                          : BallBadgeMetrics{32, 8, DesignTypography::scoreSmall, 24, 8};
+  return size == BallByBallScoringSize::s
+             ? BallBadgeMetrics{20, 6, DesignTypography::scoreXSmall, kBallBadgeIconSmallFont, Radii::ballBadge}
+             : BallBadgeMetrics{32, 8, DesignTypography::scoreSmall, kBallBadgeIconLargeFont, Radii::ballBadge};
 }
 
 }  // namespace tovlin

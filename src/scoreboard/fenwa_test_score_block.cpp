@@ -1,9 +1,9 @@
 #include "scoreboard/fenwa_test_score_block.h"
 
 #include "design/design_colors.h"
+#include "design/typography.h"
 #include "scoreboard/design_ui.h"
 #include "scoreboard/scoreboard_number.h"
-#include "scoreboard/test_score_fonts.h"
 #include "ui/stack.h"
 #include "ui/text.h"
 
@@ -11,13 +11,16 @@ namespace tovlin {
 
 ui::View FenwaTestScoreBlock::body() const {
   const ui::HAlign edge = huggingEdge(teamSide);
-  const TestScoreFonts fonts = testScoreFonts(compact);
+  const FontToken firstScoreFont =
+      compact ? TestScoreTypography::firstInningsScoreCompact : TestScoreTypography::firstInningsScore;
+  const FontToken scoreFont = compact ? TestScoreTypography::currentScoreCompact : TestScoreTypography::currentScore;
+  const FontToken oversFont = compact ? TestScoreTypography::oversCompact : TestScoreTypography::overs;
   const SemanticColor color = isActive ? DesignColors::Labels::primary : DesignColors::Labels::tertiary;
 
   ui::Views lines;
   if (firstInnings) {
-    const ui::Text text = ui::Text(firstInnings->score).font(uiFont(fonts.firstInningsScore)) +
-                          ui::Text(QStringLiteral(" ") + firstInnings->overs).font(uiFont(fonts.firstInningsOvers));
+    const ui::Text text = ui::Text(firstInnings->score).font(uiFont(firstScoreFont)) +
+                          ui::Text(QStringLiteral(" ") + firstInnings->overs).font(uiFont(oversFont));
     lines.push_back(ui::View(text)
                         .foregroundColor(uiPaint(DesignColors::Labels::tertiary))
                         .lineLimit(1)
@@ -25,12 +28,12 @@ ui::View FenwaTestScoreBlock::body() const {
                         .frame({.maxWidth = ui::Infinity, .alignment = {edge, ui::VAlign::Center}})
                         .id(QStringLiteral("firstInnings")));
   }
-  lines.push_back(ScoreboardNumber{currentScore, fonts.currentScore, color}
+  lines.push_back(ScoreboardNumber{currentScore, scoreFont, color}
                       .body()
                       .lineLimit(1)
                       .minimumScaleFactor(0.7)
                       .id(QStringLiteral("score")));
-  lines.push_back(ScoreboardNumber{currentOvers, fonts.currentOvers, color}
+  lines.push_back(ScoreboardNumber{currentOvers, oversFont, color}
                       .body()
                       .lineLimit(1)
                       .minimumScaleFactor(0.8)

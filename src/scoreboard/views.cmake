@@ -13,7 +13,6 @@ tovlin_add_library(tovlin_scoreboard_views
     ${CMAKE_CURRENT_LIST_DIR}/super_over_row.h
     ${CMAKE_CURRENT_LIST_DIR}/super_over_block.h ${CMAKE_CURRENT_LIST_DIR}/super_over_block.cpp
     ${CMAKE_CURRENT_LIST_DIR}/score_block.h ${CMAKE_CURRENT_LIST_DIR}/score_block.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/test_score_fonts.h
     ${CMAKE_CURRENT_LIST_DIR}/fenwa_test_score_block.h ${CMAKE_CURRENT_LIST_DIR}/fenwa_test_score_block.cpp
     ${CMAKE_CURRENT_LIST_DIR}/live_activity_compact_key.h
     ${CMAKE_CURRENT_LIST_DIR}/accent_safe_logo_image.h ${CMAKE_CURRENT_LIST_DIR}/accent_safe_logo_image.cpp
