@@ -168,6 +168,26 @@ class TestRoutes : public QObject {
     QCOMPARE(r.status, 200);
   }
 
+  void teamRows() {
+    const QByteArray body = R"({"p_ids":[36,10,424242]})";
+    const Reply r = routes_->handle(make("POST", QStringLiteral("/rest/v1/rpc/list_teams_for_widget_picker"), body, rest()));
+    QCOMPARE(r.status, 200);
+    const QJsonArray rows = tovlin::json::parse(r.body)->toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][QStringLiteral("id")].toInteger(), 10);
+    QCOMPARE(rows[1][QStringLiteral("id")].toInteger(), 36);
+    const QSet<QString> keys{"id", "name", "code", "logo_url", "gender"};
+    for (const QJsonValue& row : rows) {
+      for (const QString& k : row.toObject().keys()) QVERIFY2(keys.contains(k), qPrintable(k));
+      QVERIFY(row[QStringLiteral("name")].isString());
+      QCOMPARE(row[QStringLiteral("logo_url")].toString(),
+               QStringLiteral("http://h:1/images/cricket/teams/%1/%1.png").arg(row[QStringLiteral("id")].toInteger()));
+    }
+    const QByteArray search = R"({"p_query":"  zealand "})";
+    const Reply s = routes_->handle(make("POST", QStringLiteral("/rest/v1/rpc/list_teams_for_widget_picker"), search, rest()));
+    QCOMPARE(tovlin::json::parse(s.body)->toArray().size(), 2);
+  }
+
   void unknownUserIsAnEmptyList() {
     const Reply r = routes_->handle(make("GET", QStringLiteral("/rest/v1/user_profiles?select=favourite_teams_by_league&id=eq.nobody"), {}, rest()));
     QCOMPARE(r.status, 200);
