@@ -126,6 +126,11 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
   for (const char* path : {"/health", "/updates/latest.json", "/functions/v1/mac-notch", "/functions/v1/la-island-state",
                            "/rest/v1/user_profiles", "/rest/v1/rpc/list_teams_for_widget_picker"})
     self->http_->route(QString::fromLatin1(path), handler);
+  // Live data: no cache along the way may keep a reply.
+  self->http_->afterRequest([](QHttpServerResponse&& response) {
+    if (!response.hasHeader("Cache-Control")) response.addHeader("Cache-Control", "no-store");
+    return std::move(response);
+  });
   // Images and unknown paths: the routes answer those too (an image or a JSON 404).
   self->http_->setMissingHandler([self](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
     self->respond(request).write(std::move(responder));

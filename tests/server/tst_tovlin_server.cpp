@@ -25,6 +25,7 @@ namespace {
 struct Answer {
   int status = 0;
   QByteArray contentType;
+  QByteArray cacheControl;
   QByteArray body;
   QNetworkReply::NetworkError error = QNetworkReply::NoError;
 };
@@ -35,7 +36,8 @@ Answer fetch(QNetworkAccessManager& nam, QNetworkRequest request, const QByteArr
   QSignalSpy done(reply, &QNetworkReply::finished);
   if (!reply->isFinished()) done.wait(10000);
   Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-           reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll(), reply->error()};
+           reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->rawHeader("Cache-Control"),
+           reply->readAll(), reply->error()};
   reply->deleteLater();
   return a;
 }
@@ -80,6 +82,7 @@ class TestTovlinServer : public QObject {
     const Answer live = fetch(nam, at(base, QStringLiteral("/functions/v1/mac-notch?part=live"), key));
     QCOMPARE(live.status, 200);
     QCOMPARE(live.contentType, QByteArray("application/json"));
+    QCOMPARE(live.cacheControl, QByteArray("no-store"));
     const QJsonArray games = QJsonDocument::fromJson(live.body).object().value(QStringLiteral("games")).toArray();
     QVERIFY(!games.isEmpty());
 
