@@ -68,7 +68,7 @@ inline View card(int over = 0) {
       HStack(4, VAlign::Center, {
           Text("Need 12 from 8 balls").font(Font::system(12, FontWeight::Semibold)).lineLimit(1),
           Spacer(),
-          HStack(4, VAlign::Center, strip).scaleEffect(0.9, UnitPoint::trailing()),
+          HStack(4, VAlign::Center, strip).fixedSize().scaleEffect(0.9, UnitPoint::trailing()),
       }),
       Rectangle().fill(Paint(QColor(255, 255, 255, 77))).frame(Auto, 0.5),
       VStack(4, HAlign::Leading, rows),

@@ -18,7 +18,7 @@ class IndicatorNode final : public Node {
     // Eight spokes; the bright one steps round once a second while a host animates.
     if (ctx.store) {
       out.value = std::fmod(ctx.store->now(), 1.0);
-      ctx.animating = true;
+      ctx.slowlyAnimating = true;
     } else {
       out.value = 0;
     }

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace tovlin::ui {
 
 using detail::InputNode;
@@ -77,17 +79,24 @@ void Host::layoutNow() {
   result_ = ui::layout(build_ ? build_() : View(), QSizeF(size()), o);
   store_.endFrame();
   ++renders_;
-  if (result_.animating || store_.isAnimating()) frameTimer_.start();
+  if (result_.animating || store_.isAnimating()) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
   emit laidOut();
 }
 
 void Host::paintEvent(QPaintEvent*) {
   layoutNow();
+  const qreal dpr = devicePixelRatioF();
+  const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+  if (buffer_.size() != px) buffer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  buffer_.setDevicePixelRatio(dpr);
+  buffer_.fill(Qt::transparent);
+  {
+    QPainter bp(&buffer_);
+    paint(result_, bp);
+  }
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  paint(result_, p);
+  p.drawImage(QPointF(0, 0), buffer_);
 }
 
 void Host::resizeEvent(QResizeEvent* e) {

@@ -71,6 +71,7 @@ class Host : public QWidget {
   int renders_ = 0;
   QElapsedTimer clock_;
   QTimer frameTimer_;
+  QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
   QString pressedTap_;
 };

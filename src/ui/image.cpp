@@ -13,6 +13,7 @@ namespace {
 
 class ImageNode final : public Node {
  public:
+  bool memoized() const override { return false; }
   QImage image;
   qreal scale = 1;
   bool resizable = false;

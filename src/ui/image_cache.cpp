@@ -37,7 +37,8 @@ ImageCache& ImageCache::instance() {
   return *cache;
 }
 
-ImageCache::ImageCache() : QObject(QCoreApplication::instance()) {
+// A process-wide table: never deleted, so no network teardown runs while the application is going away.
+ImageCache::ImageCache() : QObject(nullptr) {
   net_ = new QNetworkAccessManager(this);
   net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
   net_->setTransferTimeout(kTransferTimeoutMs);

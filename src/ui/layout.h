@@ -17,6 +17,7 @@ struct LayoutResult : LayoutNode {
   QSizeF canvas;
   QSet<QUrl> imageUrls;        // URLs whose arrival changes this layout
   bool animating = false;      // an animation or transition is still running
+  int frameIntervalMs = 16;    // how soon the next frame is wanted while animating (a spinner needs few)
 
   // The shape (content shape, else clip shape, else frame rectangle) of the node
   // with this id, in canvas coordinates, with scale and offset effects applied.

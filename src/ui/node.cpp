@@ -42,6 +42,12 @@ const Environment& LayoutContext::derive(const Node* node,
 
 QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
   const Proposal p{sane(raw.width), sane(raw.height)};
+  if (!memoized()) {
+    QSizeF s = measure(p, ctx);
+    if (std::isnan(s.width()) || s.width() < 0) s.setWidth(0);
+    if (std::isnan(s.height()) || s.height() < 0) s.setHeight(0);
+    return s;
+  }
   const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height),
                     ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0};
   auto it = ctx.sizes.constFind(key);
@@ -172,6 +178,7 @@ QPainterPath LayoutResult::shapePath(const QString& id) const {
 
 LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options) {
   detail::LayoutContext ctx;
+  ctx.sizes.reserve(512);
   ctx.measurer = options.measurer ? options.measurer : &defaultTextMeasurer();
   ctx.store = options.store;
   ctx.loadImages = options.loadImages;
@@ -189,7 +196,9 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   }
   r.canvas = canvas;
   r.imageUrls = std::move(ctx.imageUrls);
-  r.animating = ctx.animating || (ctx.store && ctx.store->isAnimating());
+  const bool fast = ctx.animating || (ctx.store && ctx.store->isAnimating());
+  r.animating = fast || ctx.slowlyAnimating;
+  r.frameIntervalMs = fast ? 16 : 100;
   return r;
 }
 

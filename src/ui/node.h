@@ -37,11 +37,13 @@ struct LayoutContext {
   std::optional<Axis> stackAxis;  // axis of the stack whose direct children are asked
   QString idPath;
   QSet<QUrl> imageUrls;
-  bool animating = false;
+  bool animating = false;      // something wants frames at full rate
+  bool slowlyAnimating = false;  // something wants a few frames a second
   QHash<SizeKey, QSizeF> sizes;
   QHash<QPair<const void*, const void*>, Environment> derivedEnvs;
   QHash<SizeKey, View> builds;
   QHash<SizeKey, std::shared_ptr<const TextFit>> texts;
+  QHash<SizeKey, std::shared_ptr<const void>> scratch;  // per-node results (stack distributions)
 
   // An environment derived by `node` from the current one; the same object for the
   // same inputs within one layout, so memoised sizes stay valid.
@@ -72,8 +74,10 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual ~Node() = default;
   virtual NodeKind kind() const = 0;
 
-  // Memoised per layout by proposal, environment and stack axis.
+  // Memoised per layout by proposal, environment and stack axis (for nodes whose
+  // answer costs more than a lookup).
   QSizeF size(const Proposal& p, LayoutContext& ctx) const;
+  virtual bool memoized() const { return true; }
   // Fills out.children; out.frame, out.node and out.env are already set.
   virtual void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const {}
   virtual void paint(const LayoutNode& n, PaintContext& pc) const;
@@ -136,6 +140,8 @@ class ModifierNode : public Node {
     return content_->lastBaseline(s, p, ctx);
   }
   const NodePtr& content() const { return content_; }
+  // A modifier's answer is one call to its child, which memoises if it needs to.
+  bool memoized() const override { return false; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
   }

@@ -27,6 +27,14 @@ const std::array<QPointF, kSteps + 1>& unitCorner() {
   return table;
 }
 
+qreal clampRadius(qreal r, const QRectF& rect);
+
+}  // namespace
+
+QPainterPath buildContinuous(const QRectF& r, const CornerRadii& c);
+
+namespace {
+
 qreal clampRadius(qreal r, const QRectF& rect) {
   if (!(r > 0)) return 0;
   return std::min(r, std::min(rect.width(), rect.height()) / 2);
@@ -52,6 +60,23 @@ QPainterPath circularRoundedRect(const QRectF& r, const CornerRadii& c) {
 }  // namespace
 
 QPainterPath continuousRoundedRect(const QRectF& r, const CornerRadii& c) {
+  // The same badge and notch outlines are asked for every frame: keep them at the origin.
+  struct Key {
+    qreal w, h;
+    CornerRadii c;
+    bool operator==(const Key&) const = default;
+  };
+  thread_local std::vector<std::pair<Key, QPainterPath>>* cache = new std::vector<std::pair<Key, QPainterPath>>();
+  const Key key{r.width(), r.height(), c};
+  for (auto& [k, path] : *cache)
+    if (k == key) return path.translated(r.topLeft());
+  QPainterPath p = buildContinuous(QRectF(QPointF(0, 0), r.size()), c);
+  cache->emplace_back(key, p);
+  if (cache->size() > 64) cache->erase(cache->begin());
+  return p.translated(r.topLeft());
+}
+
+QPainterPath buildContinuous(const QRectF& r, const CornerRadii& c) {
   const qreal half = std::min(r.width(), r.height()) / 2;
   auto reach = [&](qreal radius) { return radius > 0 ? std::min(radius * kReach, half) : 0.0; };
   const qreal tl = reach(c.topLeading), tr = reach(c.topTrailing);
@@ -139,6 +164,7 @@ namespace {
 
 class ShapeNode final : public detail::Node {
  public:
+  bool memoized() const override { return false; }
   enum class Mode { Fill, Stroke, StrokeBorder };
   ShapeNode(Shape s, Paint p, Mode m, qreal w) : shape_(s), paint_(std::move(p)), mode_(m), width_(sane(w)) {}
   NodeKind kind() const override { return NodeKind::Shape; }
@@ -152,7 +178,10 @@ class ShapeNode final : public detail::Node {
     const Paint paint = paint_.isNone() ? foreground(n.env) : paint_.resolved(n.env.colorScheme());
     QRectF r = n.frame;
     if (mode_ == Mode::Fill) {
-      if (shape_.kind() == Shape::Kind::Rectangle) r = snapToPixels(p, r);
+      if (shape_.kind() == Shape::Kind::Rectangle) {
+        r = snapToPixels(p, r);
+        if (paint.kind() == Paint::Kind::Solid) return p.fillRect(r, paint.color());  // the raster fast path
+      }
       detail::fillPath(p, shape_.path(r), n.frame, paint, n.env);
       return;
     }

@@ -3,6 +3,7 @@
 #include "ui/node.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace tovlin::ui {
@@ -142,6 +143,21 @@ class StackNode final : public Node {
   }
 
   Distribution distribute(const Proposal& p, LayoutContext& ctx) const {
+    auto bits = [](std::optional<qreal> v) -> quint64 {
+      if (!v) return 0x7ff8feed00000000ULL;
+      quint64 b;
+      std::memcpy(&b, &*v, sizeof b);
+      return b;
+    };
+    const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height), 7};
+    auto it = ctx.scratch.constFind(key);
+    if (it != ctx.scratch.constEnd()) return *static_cast<const Distribution*>(it.value().get());
+    Distribution d = compute(p, ctx);
+    ctx.scratch.insert(key, std::make_shared<const Distribution>(d));
+    return d;
+  }
+
+  Distribution compute(const Proposal& p, LayoutContext& ctx) const {
     const size_t n = children_.size();
     Distribution d;
     d.sizes.resize(n);
@@ -251,6 +267,7 @@ class ZStackNode final : public Node {
 
 class SpacerNode final : public Node {
  public:
+  bool memoized() const override { return false; }
   explicit SpacerNode(qreal minLength) : min_(sane(minLength)) {}
   NodeKind kind() const override { return NodeKind::Spacer; }
   bool isSpacer() const override { return true; }

@@ -4,7 +4,11 @@
 #include "ui/node.h"
 
 #include <QHash>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
+
+#include <cmath>
 
 namespace tovlin::ui {
 
@@ -57,6 +61,7 @@ const QPainterPath& unitPath(const QString& name) {
 
 class SymbolNode final : public Node {
  public:
+  bool memoized() const override { return false; }
   QString name;
   std::optional<qreal> size;
   bool resizable = false;
@@ -64,12 +69,34 @@ class SymbolNode final : public Node {
   NodeKind kind() const override { return NodeKind::Symbol; }
   void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.text = name; }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
-    const QPainterPath& u = unitPath(name);
-    if (u.isEmpty()) return;
+    auto cp = codepoints().constFind(name);
+    if (cp == codepoints().constEnd()) return;
     const qreal side = std::min(n.frame.width(), n.frame.height());
+    if (side <= 0) return;
     const QPointF o = n.frame.center() - QPointF(side / 2, side / 2);
-    QTransform t = QTransform::fromScale(side, side) * QTransform::fromTranslate(o.x(), o.y());
-    pc.painter->fillPath(t.map(u), foreground(n.env).color(n.env.colorScheme()));
+    QPainter& p = *pc.painter;
+    p.save();
+    p.setPen(foreground(n.env).color(n.env.colorScheme()));
+    // Through the glyph cache: the icon's em square, sitting on the baseline, fills the box.
+    const QRawFont& raw = rawFontAt(side);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(raw.glyphIndexesForString(QString(QChar(cp.value()))));
+    run.setPositions({QPointF(0, 0)});
+    p.drawGlyphRun(o + QPointF(0, side), run);
+    p.restore();
+  }
+
+  static const QRawFont& rawFontAt(qreal px) {
+    thread_local QHash<int, QRawFont>* fonts = new QHash<int, QRawFont>();
+    const int key = int(std::lround(px * 64));
+    auto it = fonts->find(key);
+    if (it == fonts->end()) {
+      if (fonts->size() > 32) fonts->clear();
+      it = fonts->insert(key, QRawFont::fromFont(symbolQFont(96)));
+      it->setPixelSize(px);
+    }
+    return it.value();
   }
   std::optional<qreal> firstBaseline(QSizeF s, const Proposal&, LayoutContext&) const override {
     return s.height() * 0.85;

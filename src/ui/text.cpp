@@ -18,6 +18,7 @@ namespace {
 
 class TextNode final : public Node {
  public:
+  bool memoized() const override { return false; }
   explicit TextNode(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
   NodeKind kind() const override { return NodeKind::Text; }
   const std::vector<TextRun>& runs() const { return runs_; }

@@ -238,7 +238,10 @@ bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, co
   if (n.children.empty()) {
     if (n.node)
       if (auto s = n.node->filledShape(); s && *s == shape && n.frame == frame) return true;
-    return n.bounds.isEmpty() || path.contains(n.bounds);
+    // Our shapes are convex: a rectangle is inside when its corners are.
+    const QRectF& b = n.bounds;
+    return b.isEmpty() || (path.contains(b.topLeft()) && path.contains(b.topRight()) &&
+                           path.contains(b.bottomLeft()) && path.contains(b.bottomRight()));
   }
   for (const LayoutNode& c : n.children)
     if (!insideClip(c, shape, frame, path)) return false;

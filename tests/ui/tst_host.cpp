@@ -17,6 +17,8 @@ class TestHost : public QObject {
   void regionOfAShape();
   void animationRunsThenStops();
   void rerendersOnlyForItsImages();
+  void wheelScrollsAndStaysInRange();
+  void spinnerAsksForFewFrames();
 };
 
 void TestHost::idleHostSchedulesNothing() {
@@ -133,6 +135,41 @@ void TestHost::rerendersOnlyForItsImages() {
   emit ImageCache::instance().imageArrived(mine);
   host.layoutNow();
   QCOMPARE(host.renderCount(), renders + 1);
+}
+
+void TestHost::wheelScrollsAndStaysInRange() {
+  Host host;
+  host.resize(100, 30);
+  host.setView([] {
+    Views boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Color(Qt::red).frame(40, 30).id(QString::number(i)));
+    return ScrollView(Axis::Horizontal, HStack(0, boxes)).id("strip");
+  });
+  host.show();
+  host.layoutNow();
+  QCOMPARE(host.lastLayout().findId("0")->frame.left(), 0.0);
+  auto wheel = [&](int dx) {
+    QWheelEvent e(QPointF(50, 15), host.mapToGlobal(QPointF(50, 15)), QPoint(dx, 0), QPoint(), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&host, &e);
+    host.layoutNow();
+  };
+  wheel(-30);
+  QCOMPARE(host.lastLayout().findId("0")->frame.left(), -30.0);
+  wheel(-500);  // 200 of content in 100: at most 100 off
+  QCOMPARE(host.lastLayout().findId("0")->frame.left(), -100.0);
+  wheel(1000);
+  QCOMPARE(host.lastLayout().findId("0")->frame.left(), 0.0);
+}
+
+void TestHost::spinnerAsksForFewFrames() {
+  Host host;
+  host.resize(40, 40);
+  host.setView([] { return ActivityIndicator(); });
+  host.show();
+  host.layoutNow();
+  QVERIFY(host.isAnimating());
+  QCOMPARE(host.lastLayout().frameIntervalMs, 100);
 }
 
 QTEST_MAIN(TestHost)

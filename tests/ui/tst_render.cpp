@@ -147,7 +147,7 @@ void TestRender::textDrawsTheSameEveryTime() {
 void TestRender::symbols() {
   for (const char* name : {"checkmark.circle.fill", "circle", "video.fill", "bandage.fill", "person.fill",
                            "arrow.clockwise", "clock.fill", "iphone.radiowaves.left.and.right",
-                           "smallcircle.filled.circle.fill", "batter", "square.fill"}) {
+                           "smallcircle.filled.circle.fill", "batter", "square.fill", "circle.fill"}) {
     QVERIFY2(isKnownSymbol(name), name);
     const QImage img = renderToImage(Symbol(name).font(Font::system(24)).foregroundColor(QColor(Qt::white)), {30, 30}, 2);
     int inked = 0;
