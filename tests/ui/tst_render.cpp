@@ -34,6 +34,9 @@ class TestRender : public QObject {
   void symbols();
   void continuousCorners();
   void shapeOutline();
+  void curvedClipKeepsWhatIsBehind();
+  void realTextFitting_data();
+  void realTextFitting();
 };
 
 void TestRender::capsuleCentre_data() {
@@ -190,6 +193,44 @@ void TestRender::shapeOutline() {
   QVERIFY(p.contains(QPointF(51, 1)));
   QVERIFY(!p.contains(QPointF(50.5, 39.5)));
   QVERIFY(r.shapePath("absent").isEmpty());
+}
+
+void TestRender::curvedClipKeepsWhatIsBehind() {
+  // The corners cut off the red square must show the blue behind it, not a hole.
+  const View v = ZStack({Color(Qt::blue), Color(Qt::red).clipShape(RoundedRectangle(30, CornerStyle::Continuous)).padding(10)});
+  const QImage img = renderToImage(v, {100, 100}, 2);
+  QVERIFY(close(px(img, 11, 11), Qt::blue));
+  QVERIFY(close(px(img, 50, 50), Qt::red));
+  QVERIFY(close(px(img, 50, 11), Qt::red));
+  QVERIFY(close(px(img, 5, 5), Qt::blue));
+  // Half-covered edge pixels mix the two, never lose alpha.
+  for (int i = 0; i < 60; ++i) QCOMPARE(img.pixelColor(22 + i / 3, 22 + i / 3).alpha(), 255);
+}
+
+void TestRender::realTextFitting_data() {
+  QTest::addColumn<View>("view");
+  QTest::addColumn<qreal>("width");
+  QTest::addColumn<bool>("truncated");
+  QTest::addColumn<qreal>("minScale");
+  QTest::newRow("fits") << View(Text("LIVE")) << 200.0 << false << 1.0;
+  QTest::newRow("tail ellipsis") << Text("Player of the match: a rather long name").lineLimit(1) << 120.0 << true << 1.0;
+  QTest::newRow("shrinks") << Text("Need 12 from 8").lineLimit(1).minimumScaleFactor(0.5) << 90.0 << false << 0.5;
+  QTest::newRow("two lines then ellipsis") << Text("Live details aren't available for this match").lineLimit(2) << 110.0 << true << 1.0;
+}
+
+void TestRender::realTextFitting() {
+  QFETCH(View, view);
+  QFETCH(qreal, width);
+  QFETCH(bool, truncated);
+  QFETCH(qreal, minScale);
+  const auto r = layout(HStack(0, {view, Spacer(0)}), {width, 200});
+  const LayoutNode* t = r.findKind(NodeKind::Text);
+  QVERIFY(t->frame.width() <= width + 0.01);
+  QCOMPARE(t->textFit->truncated, truncated);
+  if (truncated) QVERIFY(t->textFit->shownText.endsWith(QChar(0x2026)));
+  QVERIFY(t->textFit->scale >= minScale - 1e-6 && t->textFit->scale <= 1);
+  if (minScale < 1) QVERIFY(t->textFit->scale < 1);
+  QVERIFY(t->textFit->drawing);
 }
 
 QTEST_MAIN(TestRender)
