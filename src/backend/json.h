@@ -2,6 +2,7 @@
 // Strict JSON reading shared by every decoder of received or stored records:
 // exact keys, required fields with their JSON types, integral numbers kept as
 // exact 64-bit integers, unknown keys ignored, and one failure failing the record.
+// Writing leaves absent optional values out.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -127,5 +128,72 @@ class ObjectReader {
 
 // The JSON object at `v`, or an error naming `path`.
 Result<QJsonObject> asObject(const QJsonValue& v, const QString& path);
+
+// `read(ObjectReader&) -> T` reads every field; any failure fails the record.
+template <class T, class F>
+Result<T> readFields(ObjectReader r, F read) {
+  T value = read(r);
+  if (r.failed()) return r.error();
+  return value;
+}
+
+// One record from the object at `v`, read by `readFields`.
+template <class T, class F>
+Result<T> readRecord(const QJsonValue& v, const QString& path, F read) {
+  auto o = asObject(v, path);
+  if (!o) return o.error();
+  return readFields<T>(ObjectReader(*o, path), read);
+}
+
+// One record from a whole JSON text whose top level is an object; paths in
+// errors start at its keys.
+template <class T, class F>
+Result<T> readDocument(const QByteArray& text, F read) {
+  auto o = parseObject(text);
+  if (!o) return o.error();
+  return readFields<T>(ObjectReader(*o), read);
+}
+
+// A nested record under `key`, decoded by `T::fromJson`: none when absent or null.
+template <class T>
+std::optional<T> optionalRecord(ObjectReader& r, const QString& key) {
+  const auto value = r.optionalObject(key);
+  if (!value) return std::nullopt;
+  auto decoded = T::fromJson(*value, r.pathOf(key));
+  if (!decoded) {
+    r.fail(decoded.error());
+    return std::nullopt;
+  }
+  return std::move(decoded).value();
+}
+
+// Writing optional fields: an absent value leaves its key out.
+inline void put(QJsonObject& o, const char* key, const std::optional<QString>& v) {
+  if (v) o.insert(QLatin1StringView(key), *v);
+}
+inline void put(QJsonObject& o, const char* key, const std::optional<qint64>& v) {
+  if (v) o.insert(QLatin1StringView(key), *v);
+}
+inline void put(QJsonObject& o, const char* key, const std::optional<bool>& v) {
+  if (v) o.insert(QLatin1StringView(key), *v);
+}
+inline void put(QJsonObject& o, const char* key, const std::optional<QList<QString>>& v) {
+  if (v) o.insert(QLatin1StringView(key), QJsonArray::fromStringList(*v));
+}
+// A list of records, each written by its toJson().
+template <class T>
+QJsonArray recordArray(const QList<T>& records) {
+  QJsonArray a;
+  for (const T& e : records) a.append(e.toJson());
+  return a;
+}
+template <class T>
+void put(QJsonObject& o, const char* key, const std::optional<QList<T>>& v) {
+  if (v) o.insert(QLatin1StringView(key), recordArray(*v));
+}
+template <class T>
+void putRecord(QJsonObject& o, const char* key, const std::optional<T>& v) {
+  if (v) o.insert(QLatin1StringView(key), v->toJson());
+}
 
 }  // namespace tovlin::json

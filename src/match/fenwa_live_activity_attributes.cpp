@@ -3,16 +3,14 @@
 #include <QHash>
 #include <QJsonArray>
 
-#include "match/json_fields.h"
-
 namespace tovlin {
 
 namespace {
 
 using json::ObjectReader;
 using json::Result;
-using json_fields::put;
-using json_fields::readRecord;
+using json::put;
+using json::readRecord;
 using Line = FenwaLiveActivityAttributes::SuperOverScoreLine;
 
 }  // namespace

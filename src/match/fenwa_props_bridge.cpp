@@ -5,7 +5,6 @@
 #include "design/hundred_format.h"
 #include "design/team_code.h"
 #include "design/team_tables.h"
-#include "match/json_fields.h"
 
 namespace tovlin {
 
@@ -13,9 +12,9 @@ namespace {
 
 using json::ObjectReader;
 using json::Result;
-using json_fields::put;
-using json_fields::putRecord;
-using json_fields::readRecord;
+using json::put;
+using json::putRecord;
+using json::readRecord;
 
 // The one place decoding meets the team tables; they always describe the latest decode.
 void rebuildTeamTables(const FenwaPropsBridge& p) {
@@ -89,9 +88,9 @@ Result<FenwaPropsBridge::ActivePlayersDTO> FenwaPropsBridge::ActivePlayersDTO::f
                                                                                         const QString& path) {
   return readRecord<ActivePlayersDTO>(v, path, [](ObjectReader& r) {
     ActivePlayersDTO a;
-    a.onStrike = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("onStrike"));
-    a.nonStriker = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("nonStriker"));
-    a.bowler = json_fields::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("bowler"));
+    a.onStrike = json::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("onStrike"));
+    a.nonStriker = json::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("nonStriker"));
+    a.bowler = json::optionalRecord<ActivePlayerDTO>(r, QStringLiteral("bowler"));
     return a;
   });
 }
@@ -169,7 +168,7 @@ FenwaPropsBridge readProps(ObjectReader& r) {
   p.activeMomentWinnerTeamCode = s("activeMomentWinnerTeamCode");
   p.activeMomentAvatarURL = s("activeMomentAvatarURL");
   p.activeMomentScoreDetail = s("activeMomentScoreDetail");
-  p.activePlayers = json_fields::optionalRecord<ActivePlayersDTO>(r, QStringLiteral("activePlayers"));
+  p.activePlayers = json::optionalRecord<ActivePlayersDTO>(r, QStringLiteral("activePlayers"));
   if (const auto seconds = r.optionalDouble(QStringLiteral("dataFetchedAt")))
     p.dataFetchedAt = ReferenceInstant{*seconds};
   p.finishedDateText = s("finishedDateText");

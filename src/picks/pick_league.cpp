@@ -1,33 +1,24 @@
 #include "picks/pick_league.h"
 
 #include <QHashFunctions>
-#include <QJsonArray>
 
 namespace tovlin {
 
 json::Result<PickLeague> PickLeague::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  json::ObjectReader r(*o, path);
-  PickLeague l;
-  l.id = r.requiredInt(QStringLiteral("id"));
-  l.label = r.requiredString(QStringLiteral("label"));
-  l.logoUrl = r.optionalString(QStringLiteral("logoUrl"));
-  l.children = r.optionalList<PickLeague>(QStringLiteral("children"), [](const QJsonValue& e, const QString& p) {
-    return PickLeague::fromJson(e, p);
+  return json::readRecord<PickLeague>(v, path, [](json::ObjectReader& r) {
+    PickLeague l;
+    l.id = r.requiredInt(QStringLiteral("id"));
+    l.label = r.requiredString(QStringLiteral("label"));
+    l.logoUrl = r.optionalString(QStringLiteral("logoUrl"));
+    l.children = r.optionalList<PickLeague>(QStringLiteral("children"), &PickLeague::fromJson);
+    return l;
   });
-  if (r.failed()) return r.error();
-  return l;
 }
 
 QJsonObject PickLeague::toJson() const {
   QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("label"), label}};
-  if (logoUrl) o.insert(QStringLiteral("logoUrl"), *logoUrl);
-  if (children) {
-    QJsonArray a;
-    for (const PickLeague& c : *children) a.append(c.toJson());
-    o.insert(QStringLiteral("children"), a);
-  }
+  json::put(o, "logoUrl", logoUrl);
+  json::put(o, "children", children);
   return o;
 }
 

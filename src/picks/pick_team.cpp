@@ -5,24 +5,22 @@
 namespace tovlin {
 
 json::Result<PickTeam> PickTeam::fromJson(const QJsonValue& v, const QString& path) {
-  auto o = json::asObject(v, path);
-  if (!o) return o.error();
-  json::ObjectReader r(*o, path);
-  PickTeam t;
-  t.id = r.requiredInt(QStringLiteral("id"));
-  t.name = r.requiredString(QStringLiteral("name"));
-  t.code = r.optionalString(QStringLiteral("code"));
-  t.gender = r.optionalString(QStringLiteral("gender"));
-  t.imageUrl = r.optionalString(QStringLiteral("imageUrl"));
-  if (r.failed()) return r.error();
-  return t;
+  return json::readRecord<PickTeam>(v, path, [](json::ObjectReader& r) {
+    PickTeam t;
+    t.id = r.requiredInt(QStringLiteral("id"));
+    t.name = r.requiredString(QStringLiteral("name"));
+    t.code = r.optionalString(QStringLiteral("code"));
+    t.gender = r.optionalString(QStringLiteral("gender"));
+    t.imageUrl = r.optionalString(QStringLiteral("imageUrl"));
+    return t;
+  });
 }
 
 QJsonObject PickTeam::toJson() const {
   QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
-  if (code) o.insert(QStringLiteral("code"), *code);
-  if (gender) o.insert(QStringLiteral("gender"), *gender);
-  if (imageUrl) o.insert(QStringLiteral("imageUrl"), *imageUrl);
+  json::put(o, "code", code);
+  json::put(o, "gender", gender);
+  json::put(o, "imageUrl", imageUrl);
   return o;
 }
 
