@@ -20,11 +20,12 @@
 #include "island/local_time_context_key.h"
 #include "scoreboard/design_ui.h"
 #include "scoreboard/live_activity_compact_key.h"
-#include "ui/ui.h"
+#include "support/layout_probes.h"
 
 #include <QtTest>
 
 using namespace tovlin;
+using namespace tovlin::test;
 using ui::NodeKind;
 using State = FenwaLiveActivityAttributes::ContentState;
 using Line = FenwaLiveActivityAttributes::SuperOverScoreLine;
@@ -35,26 +36,8 @@ Q_DECLARE_METATYPE(Lines)
 
 namespace {
 
-const ui::Environment kDark = ui::Environment().withColorScheme(ui::ColorScheme::Dark);
-
 ui::LayoutResult lay(const ui::View& v, QSizeF canvas = {360, 300}, bool compact = true) {
-  static ui::FakeTextMeasurer m;
-  return ui::layout(v.environment<LiveActivityCompactKey>(compact), canvas, m, kDark);
-}
-
-QColor textColor(const ui::LayoutNode* n) { return ui::foreground(n->env).color(n->env.colorScheme()); }
-
-QRectF frameOf(const ui::LayoutResult& r, const QString& id) {
-  const ui::LayoutNode* n = r.findId(id);
-  return n ? n->frame : QRectF();
-}
-
-// Every text in the tree, in order.
-QStringList texts(const ui::LayoutNode& n) {
-  QStringList out;
-  if (n.kind == NodeKind::Text) out << n.text;
-  for (const auto& c : n.children) out << texts(c);
-  return out;
+  return fakeLayout(v.environment<LiveActivityCompactKey>(compact), canvas);
 }
 
 FenwaLiveActivityAttributes attrs() {

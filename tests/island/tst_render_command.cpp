@@ -2,36 +2,17 @@
 // of a sensible size, and the failures a person can make exit 2 with a message.
 // With TOVLIN_RENDER_SHOTS set to a folder, the PNGs are kept there to look at.
 
-#include "tools/command.h"
+#include "support/run_tovlin.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace tovlin::tools;
+using namespace tovlin::test;
 
 namespace {
-
-struct Run {
-  int status;
-  QString out;
-  QString err;
-};
-
-Run runTovlin(const QStringList& args) {
-  QBuffer in;
-  in.open(QIODevice::ReadOnly);
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  CommandIo io{in, o, e};
-  const int status = runTool(args, io);
-  o.flush();
-  e.flush();
-  return {status, out, err};
-}
 
 QString fixture(const QString& name) { return QStringLiteral(TOVLIN_ISLAND_FIXTURES "/") + name + ".json"; }
 

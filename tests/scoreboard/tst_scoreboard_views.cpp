@@ -16,38 +16,21 @@
 #include "scoreboard/score_block.h"
 #include "scoreboard/scoreboard_number.h"
 #include "scoreboard/super_over_block.h"
+#include "support/layout_probes.h"
 #include "ui/animation_store.h"
-#include "ui/ui.h"
 
 #include <QtTest>
 
 using namespace tovlin;
+using namespace tovlin::test;
 using ui::NodeKind;
 
 Q_DECLARE_METATYPE(tovlin::SemanticColor)
 
 namespace {
 
-const ui::Environment kDark = ui::Environment().withColorScheme(ui::ColorScheme::Dark);
-
 ui::LayoutResult lay(const ui::View& v, QSizeF canvas = {400, 200}, const ui::Environment& env = kDark) {
-  static ui::FakeTextMeasurer m;
-  return ui::layout(v, canvas, m, env);
-}
-
-QStringList texts(const ui::LayoutNode& n) {
-  QStringList out;
-  if (n.kind == NodeKind::Text) out << n.text;
-  for (const auto& c : n.children) out << texts(c);
-  return out;
-}
-
-QColor textColor(const ui::LayoutNode* n) { return ui::foreground(n->env).color(n->env.colorScheme()); }
-
-// Frame of the node with this id, relative to the canvas.
-QRectF frameOf(const ui::LayoutResult& r, const QString& id) {
-  const ui::LayoutNode* n = r.findId(id);
-  return n ? n->frame : QRectF();
+  return fakeLayout(v, canvas, env);
 }
 
 bool near(QColor a, QColor b, int tolerance = 3) {

@@ -1,14 +1,15 @@
 #include "backend/json.h"
+#include "support/run_tovlin.h"
 #include "tools/command.h"
 #include "tools/props_report.h"
 
-#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QtTest>
 
 using namespace tovlin;
 using namespace tovlin::tools;
+using namespace tovlin::test;
 
 namespace {
 
@@ -17,25 +18,6 @@ const QByteArray kPayload =
     "\"status\":\"Stumps - Day 2\",\"matchType\":\"Test\",\"battingTeamCode\":\"SA\",\"battingFirstTeamCode\":\"SA\","
     "\"visitorteamScore\":\"210/5\",\"localteamScore\":\"301\",\"matchSituation\":\"SA trail by 91 runs\","
     "\"startingAtRaw\":\"2025-12-19T10:00:00Z\",\"activePlayers\":{\"bowler\":{\"name\":\"Wood\"}},\"junk\":1}";
-
-struct Run {
-  int status;
-  QString out;
-  QString err;
-};
-
-Run run(const QStringList& args, const QByteArray& stdinText = {}) {
-  QBuffer in;
-  in.setData(stdinText);
-  in.open(QIODevice::ReadOnly);
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  CommandIo io{in, o, e};
-  const int status = runTool(args, io);
-  o.flush();
-  e.flush();
-  return {status, out, err};
-}
 
 QJsonObject parsed(const QString& out) {
   auto o = json::parseObject(out.toUtf8());
@@ -50,12 +32,12 @@ class TstTovlinTool : public QObject {
 
  private slots:
   void helpListsCommands() {
-    const Run r = run({QStringLiteral("--help")});
+    const Run r = runTovlin({QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QStringLiteral("props [FILE|-]")));
     QVERIFY(findCommand(QStringLiteral("props")));
-    QCOMPARE(run({}).status, 2);
-    const Run unknown = run({QStringLiteral("nope")});
+    QCOMPARE(runTovlin({}).status, 2);
+    const Run unknown = runTovlin({QStringLiteral("nope")});
     QCOMPARE(unknown.status, 2);
     QVERIFY(unknown.err.contains(QStringLiteral("nope")));
   }
@@ -88,18 +70,18 @@ class TstTovlinTool : public QObject {
   }
 
   void undecodableInputStillReports() {
-    const Run r = run({QStringLiteral("props"), QStringLiteral("-")}, "{\"currentOverRuns\":\"3\"}");
+    const Run r = runTovlin({QStringLiteral("props"), QStringLiteral("-")}, "{\"currentOverRuns\":\"3\"}");
     QCOMPARE(r.status, 0);
     const QJsonObject o = parsed(r.out);
     QCOMPARE(o.value("decoded").toBool(), false);
     QCOMPARE(o.value("record").toObject(), QJsonObject());
     QCOMPARE(o.value("matchState").toString(), QStringLiteral("preGame"));
     QCOMPARE(o.value("statusBadgeText").toString(), QStringLiteral("Starting Soon"));
-    QCOMPARE(parsed(run({QStringLiteral("props")}, "not json").out).value("decoded").toBool(), false);
+    QCOMPARE(parsed(runTovlin({QStringLiteral("props")}, "not json").out).value("decoded").toBool(), false);
   }
 
   void unreadableFile() {
-    const Run r = run({QStringLiteral("props"), QStringLiteral("/nonexistent/content.json")});
+    const Run r = runTovlin({QStringLiteral("props"), QStringLiteral("/nonexistent/content.json")});
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
