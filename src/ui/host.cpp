@@ -79,6 +79,8 @@ void Host::layoutNow() {
   result_ = ui::layout(build_ ? build_() : View(), QSizeF(size()), o);
   store_.endFrame();
   ++renders_;
+  // Areas move under a still pointer (the notch opening): hover follows the new layout.
+  if (pointer_) updateHover(pointer_);
   if (result_.animating || store_.isAnimating()) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
   emit laidOut();
 }
@@ -112,7 +114,7 @@ QRegion Host::region(const QString& id) const {
 
 std::vector<Host::Area> Host::areasAt(QPointF pt) const {
   std::vector<Area> out;
-  int counter = 0;
+  QHash<QString, int> counters;  // per id path, so areas elsewhere do not shift the keys
   std::function<void(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
     const QTransform t = (n.node ? n.node->transform(n) : QTransform()) * parent;
     if (n.ghost) return;  // leaving views take no input
@@ -125,7 +127,7 @@ std::vector<Host::Area> Host::areasAt(QPointF pt) const {
         if (auto o = outlineDown(n)) shape = *o; else shape.addRect(n.frame);
         shape = t.map(shape);
         const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
-                            QString::number(counter++);
+                            QString::number(counters[n.idPath]++);
         if (shape.contains(pt)) out.push_back({key, shape, in, {}, Axis::Horizontal});
       }
     }
@@ -154,14 +156,14 @@ void Host::updateHover(std::optional<QPointF> p) {
   std::vector<std::function<void(bool)>> left;
   if (!hovered_.isEmpty()) {
     std::function<void(const LayoutNode&)> find;
-    int counter = 0;
+    QHash<QString, int> counters;
     find = [&](const LayoutNode& n) {
       if (n.kind == NodeKind::Input) {
         const auto* in = static_cast<const InputNode*>(n.node.get());
         if (in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
             in->type == InputNode::Type::Hover) {
           const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
-                              QString::number(counter++);
+                              QString::number(counters[n.idPath]++);
           if (in->type == InputNode::Type::Hover && hovered_.contains(key) && !keys.contains(key)) left.push_back(in->hover);
         }
       }
@@ -174,8 +176,14 @@ void Host::updateHover(std::optional<QPointF> p) {
   for (auto& f : entered) if (f) f(true);
 }
 
-void Host::mouseMoveEvent(QMouseEvent* e) { updateHover(e->position()); }
-void Host::leaveEvent(QEvent*) { updateHover(std::nullopt); }
+void Host::mouseMoveEvent(QMouseEvent* e) {
+  pointer_ = e->position();
+  updateHover(pointer_);
+}
+void Host::leaveEvent(QEvent*) {
+  pointer_.reset();
+  updateHover(std::nullopt);
+}
 
 void Host::mousePressEvent(QMouseEvent* e) {
   const std::vector<Area> here = areasAt(e->position());

@@ -73,6 +73,7 @@ class Host : public QWidget {
   QTimer frameTimer_;
   QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
+  std::optional<QPointF> pointer_;
   QString pressedTap_;
 };
 

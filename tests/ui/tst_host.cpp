@@ -14,6 +14,7 @@ class TestHost : public QObject {
   void idleHostSchedulesNothing();
   void tapsReachTheirArea();
   void hoverEntersAndLeaves();
+  void hoverFollowsTheLayout();
   void regionOfAShape();
   void animationRunsThenStops();
   void rerendersOnlyForItsImages();
@@ -83,6 +84,27 @@ void TestHost::hoverEntersAndLeaves() {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(&host, &leave);
   QCOMPARE(events, (QList<bool>{true, false, true, false}));
+}
+
+void TestHost::hoverFollowsTheLayout() {
+  Host host;
+  host.resize(300, 40);
+  QList<bool> events;
+  bool wide = false;
+  host.setView([&] {
+    return Color(Qt::black).frame(wide ? 300 : 100, 40).onHover([&](bool in) { events << in; }).id("notch");
+  });
+  host.show();
+  host.layoutNow();
+  QTest::mouseMove(&host, QPoint(20, 20));  // beside the narrow shape
+  QVERIFY(events.isEmpty());
+  wide = true;  // the shape grows under the still pointer
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(events, QList<bool>{true});
+  host.invalidate();
+  host.layoutNow();  // same layout again: no new events
+  QCOMPARE(events, QList<bool>{true});
 }
 
 void TestHost::regionOfAShape() {
