@@ -3,6 +3,7 @@
 #include "ui/font_registry.h"
 
 #include <QPainter>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <cmath>
@@ -73,17 +74,40 @@ Laid lay(const std::vector<ResolvedRun>& runs, qreal scale, bool tight, qreal wi
   return out;
 }
 
+// The fitted lines as glyph runs with their colours, gathered once: drawing
+// them again each frame skips the text engine.
 class LayoutDrawing final : public TextDrawing {
  public:
-  LayoutDrawing(std::shared_ptr<QTextLayout> l, std::vector<qreal> xs) : layout_(std::move(l)), xs_(std::move(xs)) {}
+  LayoutDrawing(std::shared_ptr<QTextLayout> l, std::vector<qreal> xs) {
+    const QList<QTextLayout::FormatRange> formats = l->formats();
+    for (int i = 0; i < l->lineCount() && i < int(xs.size()); ++i) {
+      const QTextLine line = l->lineAt(i);
+      const int a = line.textStart(), b = line.textStart() + line.textLength();
+      for (const QTextLayout::FormatRange& f : formats) {
+        const int from = std::max(a, f.start), to = std::min(b, f.start + f.length);
+        if (from >= to) continue;
+        const QColor color = f.format.foreground().color();
+        for (const QGlyphRun& run : l->glyphRuns(from, to - from))
+          runs_.push_back({run, color, QPointF(xs[size_t(i)], 0)});
+      }
+    }
+  }
   void draw(QPainter& p, QPointF topLeft) const override {
-    for (int i = 0; i < layout_->lineCount() && i < int(xs_.size()); ++i)
-      layout_->lineAt(i).draw(&p, topLeft + QPointF(xs_[size_t(i)], 0));
+    const QPen old = p.pen();
+    for (const Run& r : runs_) {
+      p.setPen(r.color);
+      p.drawGlyphRun(topLeft + r.offset, r.glyphs);
+    }
+    p.setPen(old);
   }
 
  private:
-  std::shared_ptr<QTextLayout> layout_;
-  std::vector<qreal> xs_;
+  struct Run {
+    QGlyphRun glyphs;
+    QColor color;
+    QPointF offset;
+  };
+  std::vector<Run> runs_;
 };
 
 }  // namespace
