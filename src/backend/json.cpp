@@ -3,6 +3,7 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <functional>
 
 namespace tovlin::json {
 
@@ -78,65 +79,46 @@ QJsonValue ObjectReader::present(const QString& key, const char* typeName) {
   return v;
 }
 
-qint64 ObjectReader::requiredInt(const QString& key) {
-  const QJsonValue v = present(key, "an integer");
-  if (failed()) return 0;
-  auto i = toInt64(v);
-  if (!i) {
-    wrongType(key, "an integer");
-    return 0;
+template <class T, class Is, class To>
+T ObjectReader::requiredOf(const QString& key, const char* typeName, Is is, To to) {
+  const QJsonValue v = present(key, typeName);
+  if (failed()) return T{};
+  if (!is(v)) {
+    wrongType(key, typeName);
+    return T{};
   }
-  return *i;
+  return to(v);
+}
+
+qint64 ObjectReader::requiredInt(const QString& key) {
+  return requiredOf<qint64>(
+      key, "an integer", [](const QJsonValue& v) { return toInt64(v).has_value(); },
+      [](const QJsonValue& v) { return *toInt64(v); });
 }
 
 double ObjectReader::requiredDouble(const QString& key) {
-  const QJsonValue v = present(key, "a number");
-  if (failed()) return 0;
-  if (!v.isDouble()) {
-    wrongType(key, "a number");
-    return 0;
-  }
-  return v.toDouble();
+  return requiredOf<double>(key, "a number", std::mem_fn(&QJsonValue::isDouble),
+                            [](const QJsonValue& v) { return v.toDouble(); });
 }
 
 bool ObjectReader::requiredBool(const QString& key) {
-  const QJsonValue v = present(key, "a boolean");
-  if (failed()) return false;
-  if (!v.isBool()) {
-    wrongType(key, "a boolean");
-    return false;
-  }
-  return v.toBool();
+  return requiredOf<bool>(key, "a boolean", std::mem_fn(&QJsonValue::isBool),
+                          [](const QJsonValue& v) { return v.toBool(); });
 }
 
 QString ObjectReader::requiredString(const QString& key) {
-  const QJsonValue v = present(key, "a string");
-  if (failed()) return {};
-  if (!v.isString()) {
-    wrongType(key, "a string");
-    return {};
-  }
-  return v.toString();
+  return requiredOf<QString>(key, "a string", std::mem_fn(&QJsonValue::isString),
+                             [](const QJsonValue& v) { return v.toString(); });
 }
 
 QJsonArray ObjectReader::requiredArray(const QString& key) {
-  const QJsonValue v = present(key, "an array");
-  if (failed()) return {};
-  if (!v.isArray()) {
-    wrongType(key, "an array");
-    return {};
-  }
-  return v.toArray();
+  return requiredOf<QJsonArray>(key, "an array", std::mem_fn(&QJsonValue::isArray),
+                                [](const QJsonValue& v) { return v.toArray(); });
 }
 
 QJsonObject ObjectReader::requiredObject(const QString& key) {
-  const QJsonValue v = present(key, "an object");
-  if (failed()) return {};
-  if (!v.isObject()) {
-    wrongType(key, "an object");
-    return {};
-  }
-  return v.toObject();
+  return requiredOf<QJsonObject>(key, "an object", std::mem_fn(&QJsonValue::isObject),
+                                 [](const QJsonValue& v) { return v.toObject(); });
 }
 
 QJsonValue ObjectReader::requiredValue(const QString& key) { return present(key, "a value"); }
@@ -145,40 +127,26 @@ namespace {
 bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 }  // namespace
 
-std::optional<qint64> ObjectReader::optionalInt(const QString& key) {
+template <class T>
+std::optional<T> ObjectReader::optionalOf(const QString& key, T (ObjectReader::*required)(const QString&)) {
   if (failed() || absent(object_.value(key))) return std::nullopt;
-  const qint64 i = requiredInt(key);
-  return failed() ? std::nullopt : std::optional<qint64>(i);
+  T value = (this->*required)(key);
+  return failed() ? std::nullopt : std::optional<T>(std::move(value));
 }
 
+std::optional<qint64> ObjectReader::optionalInt(const QString& key) { return optionalOf(key, &ObjectReader::requiredInt); }
 std::optional<double> ObjectReader::optionalDouble(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  const double d = requiredDouble(key);
-  return failed() ? std::nullopt : std::optional<double>(d);
+  return optionalOf(key, &ObjectReader::requiredDouble);
 }
-
-std::optional<bool> ObjectReader::optionalBool(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  const bool b = requiredBool(key);
-  return failed() ? std::nullopt : std::optional<bool>(b);
-}
-
+std::optional<bool> ObjectReader::optionalBool(const QString& key) { return optionalOf(key, &ObjectReader::requiredBool); }
 std::optional<QString> ObjectReader::optionalString(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  QString s = requiredString(key);
-  return failed() ? std::nullopt : std::optional<QString>(std::move(s));
+  return optionalOf(key, &ObjectReader::requiredString);
 }
-
 std::optional<QJsonArray> ObjectReader::optionalArray(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  QJsonArray a = requiredArray(key);
-  return failed() ? std::nullopt : std::optional<QJsonArray>(std::move(a));
+  return optionalOf(key, &ObjectReader::requiredArray);
 }
-
 std::optional<QJsonObject> ObjectReader::optionalObject(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  QJsonObject o = requiredObject(key);
-  return failed() ? std::nullopt : std::optional<QJsonObject>(std::move(o));
+  return optionalOf(key, &ObjectReader::requiredObject);
 }
 
 QList<qint64> ObjectReader::requiredIntList(const QString& key) {
@@ -198,9 +166,7 @@ QList<qint64> ObjectReader::requiredIntList(const QString& key) {
 }
 
 std::optional<QList<qint64>> ObjectReader::optionalIntList(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  QList<qint64> l = requiredIntList(key);
-  return failed() ? std::nullopt : std::optional<QList<qint64>>(std::move(l));
+  return optionalOf(key, &ObjectReader::requiredIntList);
 }
 
 QList<QString> ObjectReader::requiredStringList(const QString& key) {
@@ -219,9 +185,7 @@ QList<QString> ObjectReader::requiredStringList(const QString& key) {
 }
 
 std::optional<QList<QString>> ObjectReader::optionalStringList(const QString& key) {
-  if (failed() || absent(object_.value(key))) return std::nullopt;
-  QList<QString> l = requiredStringList(key);
-  return failed() ? std::nullopt : std::optional<QList<QString>>(std::move(l));
+  return optionalOf(key, &ObjectReader::requiredStringList);
 }
 
 }  // namespace tovlin::json

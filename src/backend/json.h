@@ -120,6 +120,12 @@ class ObjectReader {
  private:
   QJsonValue present(const QString& key, const char* typeName);
   void wrongType(const QString& key, const char* typeName);
+  // A present value that `is` accepts, converted by `to`; else the failure and T{}.
+  template <class T, class Is, class To>
+  T requiredOf(const QString& key, const char* typeName, Is is, To to);
+  // None for an absent key or null, else what `required` reads.
+  template <class T>
+  std::optional<T> optionalOf(const QString& key, T (ObjectReader::*required)(const QString&));
 
   QJsonObject object_;
   QString path_;
