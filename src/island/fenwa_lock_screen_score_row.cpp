@@ -29,8 +29,6 @@ std::optional<QList<SuperOverRow>> superOverRows(
   return rows;
 }
 
-bool hasLines(const ScoreRowSide& s) { return s.lines && !s.lines->isEmpty(); }
-
 }  // namespace
 
 QString FenwaLockScreenScoreRow::preGameText() const {
@@ -54,9 +52,9 @@ FenwaTestScoreBlock FenwaLockScreenScoreRow::testBlock(ScoreBlockTeamSide side, 
   block.isActive = finished || batting;
   block.currentScore = score;
   block.currentOvers = overs;
-  if (!cxIsMultiInnings(state.matchType) || (!hasLines(me) && !hasLines(other))) return block;
+  if (!cxIsMultiInnings(state.matchType) || (!me.hasLines() && !other.hasLines())) return block;
 
-  if (!hasLines(me)) {
+  if (!me.hasLines()) {
     if (finished) {
       // A blank first line keeps both sides level.
       block.firstInnings = FenwaTestScoreBlock::Innings{kBlank, kBlank};
@@ -79,7 +77,7 @@ FenwaTestScoreBlock FenwaLockScreenScoreRow::testBlock(ScoreBlockTeamSide side, 
 
 qreal FenwaLockScreenScoreRow::dividerHeight(bool compact) const {
   const ScoreRowSides sides(attributes, state);
-  const bool tall = cxIsMultiInnings(state.matchType) ? (hasLines(sides.left) || hasLines(sides.right))
+  const bool tall = cxIsMultiInnings(state.matchType) ? (sides.left.hasLines() || sides.right.hasLines())
                                                        : sides.showsSuperOverLayout;
   if (tall) return compact ? 48 : 64;
   return compact ? 24 : 36;

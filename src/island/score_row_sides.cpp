@@ -1,14 +1,8 @@
 #include "island/score_row_sides.h"
 
+#include "match/left_side.h"
+
 namespace tovlin {
-
-namespace {
-
-bool hasLines(const std::optional<QList<FenwaLiveActivityAttributes::SuperOverScoreLine>>& l) {
-  return l && !l->isEmpty();
-}
-
-}  // namespace
 
 ScoreRowSides::ScoreRowSides(const FenwaLiveActivityAttributes& a,
                              const FenwaLiveActivityAttributes::ContentState& s) {
@@ -16,12 +10,10 @@ ScoreRowSides::ScoreRowSides(const FenwaLiveActivityAttributes& a,
                            s.localteamSuperOverLines};
   const ScoreRowSide visitor{a.visitorteamCode, a.visitorteamImagePath, s.visitorteamScore, s.visitorteamOvers,
                              s.visitorteamSuperOverLines};
-  visitorOnLeft = s.battingFirstTeamCode && !s.battingFirstTeamCode->isEmpty() &&
-                  *s.battingFirstTeamCode == a.visitorteamCode;
+  visitorOnLeft = tovlin::visitorOnLeft(s.battingFirstTeamCode, a.visitorteamCode);
   left = visitorOnLeft ? visitor : local;
   right = visitorOnLeft ? local : visitor;
-  showsSuperOverLayout =
-      s.isSuperOverInProgress.value_or(false) || hasLines(s.localteamSuperOverLines) || hasLines(s.visitorteamSuperOverLines);
+  showsSuperOverLayout = s.isSuperOverInProgress.value_or(false) || local.hasLines() || visitor.hasLines();
 }
 
 }  // namespace tovlin

@@ -17,6 +17,8 @@ struct ScoreRowSide {
   std::optional<QString> score;
   std::optional<QString> overs;
   std::optional<QList<FenwaLiveActivityAttributes::SuperOverScoreLine>> lines;
+
+  bool hasLines() const { return lines && !lines->isEmpty(); }
   bool operator==(const ScoreRowSide&) const = default;
 };
 

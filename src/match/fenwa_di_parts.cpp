@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "match/fenwa_conversions.h"
+#include "match/left_side.h"
 #include "match/live_activity_match_state.h"
 #include "match/status_rules.h"
 
@@ -34,10 +35,9 @@ Side away(const FenwaPropsBridge& p) {
 FenwaDIParts::FenwaDIParts(const FenwaPropsBridge& p) {
   const Side local = home(p);
   const Side visitor = away(p);
-  const QString first = p.battingFirstTeamCode.value_or(QString());
   const QString batting = p.battingTeamCode.value_or(QString());
 
-  const bool visitorLeft = !first.isEmpty() && first == visitor.code;
+  const bool visitorLeft = visitorOnLeft(p.battingFirstTeamCode, visitor.code);
   const Side& left = visitorLeft ? visitor : local;
   const Side& right = visitorLeft ? local : visitor;
   leftCode = left.code;
@@ -75,22 +75,20 @@ FenwaDIParts::FenwaDIParts(const FenwaPropsBridge& p) {
 }
 
 QJsonObject FenwaDIParts::toJson() const {
+  using json::put;
   QJsonObject o;
-  auto put = [&o](const char* key, const std::optional<QString>& v) {
-    if (v) o.insert(QLatin1StringView(key), *v);
-  };
   o.insert(QStringLiteral("leftCode"), leftCode);
   o.insert(QStringLiteral("rightCode"), rightCode);
-  put("leftScore", leftScore);
-  put("leftOvers", leftOvers);
-  put("rightScore", rightScore);
-  put("rightOvers", rightOvers);
-  put("leftImagePath", leftImagePath);
-  put("rightImagePath", rightImagePath);
+  put(o, "leftScore", leftScore);
+  put(o, "leftOvers", leftOvers);
+  put(o, "rightScore", rightScore);
+  put(o, "rightOvers", rightOvers);
+  put(o, "leftImagePath", leftImagePath);
+  put(o, "rightImagePath", rightImagePath);
   o.insert(QStringLiteral("battingCode"), battingCode);
-  put("battingImagePath", battingImagePath);
-  put("activeScore", activeScore);
-  put("activeOvers", activeOvers);
+  put(o, "battingImagePath", battingImagePath);
+  put(o, "activeScore", activeScore);
+  put(o, "activeOvers", activeOvers);
   if (testState)
     o.insert(QStringLiteral("testState"),
              QJsonObject{{QStringLiteral("word"), testState->word}, {QStringLiteral("number"), testState->number}});
