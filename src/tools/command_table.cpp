@@ -1,37 +1,27 @@
 #include "tools/command.h"
 
-#include <QMap>
+#include "tools/name_table.h"
 
 namespace tovlin::tools {
 
 namespace {
 
-QMap<QString, Command>& table() {
-  static QMap<QString, Command> commands;
-  return commands;
-}
-
 void printHelp(QTextStream& out) {
   out << "Usage: tovlin <command> [arguments]\n\nCommands:\n";
+  const QList<Command> all = commands();
   qsizetype width = 0;
-  for (const Command& c : table()) width = std::max(width, c.synopsis.size());
-  for (const Command& c : table()) out << "  " << c.synopsis.leftJustified(width + 2) << c.summary << '\n';
+  for (const Command& c : all) width = std::max(width, c.synopsis.size());
+  for (const Command& c : all) out << "  " << c.synopsis.leftJustified(width + 2) << c.summary << '\n';
   out << "\nRun `tovlin <command> --help` for a command's own help.\n";
 }
 
 }  // namespace
 
-CommandRegistration::CommandRegistration(Command command) {
-  const QString name = command.name;
-  table().insert(name, std::move(command));
-}
+CommandRegistration::CommandRegistration(Command command) { NameTable<Command>::add(std::move(command)); }
 
-QList<Command> commands() { return table().values(); }
+QList<Command> commands() { return NameTable<Command>::all(); }
 
-const Command* findCommand(const QString& name) {
-  const auto it = table().constFind(name);
-  return it == table().constEnd() ? nullptr : &*it;
-}
+const Command* findCommand(const QString& name) { return NameTable<Command>::find(name); }
 
 int runTool(const QStringList& args, CommandIo& io) {
   if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help") {

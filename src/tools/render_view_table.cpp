@@ -1,31 +1,15 @@
 #include "tools/render_view_table.h"
 
 #include "design/cx_colors.h"
-
-#include <QMap>
+#include "tools/name_table.h"
 
 namespace tovlin::tools {
 
-namespace {
+RenderViewRegistration::RenderViewRegistration(RenderView view) { NameTable<RenderView>::add(std::move(view)); }
 
-QMap<QString, RenderView>& table() {
-  static QMap<QString, RenderView> views;
-  return views;
-}
+QList<RenderView> renderViews() { return NameTable<RenderView>::all(); }
 
-}  // namespace
-
-RenderViewRegistration::RenderViewRegistration(RenderView view) {
-  const QString name = view.name;
-  table().insert(name, std::move(view));
-}
-
-QList<RenderView> renderViews() { return table().values(); }
-
-const RenderView* findRenderView(const QString& name) {
-  const auto it = table().constFind(name);
-  return it == table().constEnd() ? nullptr : &*it;
-}
+const RenderView* findRenderView(const QString& name) { return NameTable<RenderView>::find(name); }
 
 QColor renderSurface(ui::ColorScheme scheme) {
   return scheme == ui::ColorScheme::Dark ? CXColors::cardBG : CXColorsLight::cardBG;
