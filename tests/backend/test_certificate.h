@@ -1,6 +1,10 @@
 #pragma once
 // A throw-away self-signed certificate for 127.0.0.1 and its key, for tests only.
 
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
 namespace tovlin::test {
 
 inline constexpr char kTestCertificatePem[] = R"PEM(-----BEGIN CERTIFICATE-----
@@ -22,5 +26,13 @@ cixFThbXAv/nQAAIcjy52veoya+hRANCAAQ6D0iyKHp9EnWY+b0JmNvlDT43PI/F
 2xPHdzX5EiXQOgFR4na+Dmt0J5ZspPb83KCmGUuGy10kBXlFppJsUu8M
 -----END PRIVATE KEY-----
 )PEM";
+
+// The certificate as a CA file in `dir`: its path, or empty when it cannot be written.
+inline QString writeTestCaFile(const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("ca.pem"));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(kTestCertificatePem) < 0) return {};
+  return path;
+}
 
 }  // namespace tovlin::test

@@ -108,11 +108,8 @@ void TestBackendConfig::environmentOverridesBuildDefaults() {
 
 void TestBackendConfig::extraCaFile() {
   QTemporaryDir dir;
-  const QString good = dir.filePath(QStringLiteral("ca.pem"));
-  QFile f(good);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(tovlin::test::kTestCertificatePem);
-  f.close();
+  const QString good = tovlin::test::writeTestCaFile(dir);
+  QVERIFY(!good.isEmpty());
   auto c = BackendConfig::make(QStringLiteral("https://abc.example.co"), kKey, good);
   QVERIFY2(c.ok(), qPrintable(c.ok() ? QString() : c.error().message));
   QCOMPARE(c->extraCaCertificates().size(), 1);

@@ -235,11 +235,8 @@ void TestLiveScores::tlsIsVerifiedAndAnExtraCaIsTrusted() {
 
   // Trusted once its CA file is configured.
   QTemporaryDir dir;
-  const QString ca = dir.filePath(QStringLiteral("ca.pem"));
-  QFile f(ca);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(tovlin::test::kTestCertificatePem);
-  f.close();
+  const QString ca = tovlin::test::writeTestCaFile(dir);
+  QVERIFY(!ca.isEmpty());
   auto trusted = BackendConfig::make(server.baseUrl(), kKey, ca);
   QVERIFY(trusted.ok());
   // A manager of its own: Qt keeps per-host connection state, and one
