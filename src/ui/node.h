@@ -126,6 +126,9 @@ void applyMask(QImage& layer, const QTransform& toLayer, const std::function<voi
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
               const Environment& env);
 QBrush brushFor(const Paint& paint, const QRectF& bounds, const Environment& env);
+// Small curved shape fills drawn from a cache of ready sprites (badges, dots,
+// logos repeat every frame). False when the fill is not a candidate.
+bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env);
 
 // Modifier nodes wrap one child and forward the traits stacks read.
 class ModifierNode : public Node {

@@ -149,6 +149,57 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
   if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()))) p.fillRect(rect, brush);
 }
 
+bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env) {
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale || paint.kind() == Paint::Kind::None) return false;
+  const QRectF dev = m.mapRect(frame);
+  if (dev.width() > 160 || dev.height() > 160 || dev.isEmpty()) return false;
+  // Sprites are exact for positions within 1/16 of a device pixel.
+  const qreal fx = std::floor(dev.x()), fy = std::floor(dev.y());
+  const int qx = int(std::lround((dev.x() - fx) * 16)), qy = int(std::lround((dev.y() - fy) * 16));
+  struct Sprite {
+    Shape shape;
+    QSizeF size;
+    qreal sx, sy;
+    int qx, qy;
+    Paint paint;
+    QImage image;
+  };
+  thread_local std::list<Sprite>* sprites = new std::list<Sprite>();
+  const Paint resolved = paint.resolved(env.colorScheme());
+  auto it = std::find_if(sprites->begin(), sprites->end(), [&](const Sprite& s) {
+    return s.qx == qx && s.qy == qy && s.sx == m.m11() && s.sy == m.m22() && s.size == frame.size() &&
+           s.shape == shape && s.paint == resolved;
+  });
+  if (it == sprites->end()) {
+    const QSize px(int(std::ceil(dev.width() + qx / 16.0)) + 1, int(std::ceil(dev.height() + qy / 16.0)) + 1);
+    Sprite s{shape, frame.size(), m.m11(), m.m22(), qx, qy, resolved, QImage(px, QImage::Format_ARGB32_Premultiplied)};
+    s.image.fill(Qt::transparent);
+    QPainter sp(&s.image);
+    sp.setRenderHint(QPainter::Antialiasing);
+    sp.setTransform(QTransform::fromScale(m.m11(), m.m22()) * QTransform::fromTranslate(qx / 16.0, qy / 16.0));
+    const QRectF local(QPointF(0, 0), frame.size());
+    sp.fillPath(shape.path(local), brushFor(resolved, local, env));
+    sp.end();
+    sprites->push_front(std::move(s));
+    if (sprites->size() > 128) sprites->pop_back();
+    it = sprites->begin();
+  } else if (it != sprites->begin()) {
+    sprites->splice(sprites->begin(), *sprites, it);
+    it = sprites->begin();
+  }
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  it->image.setDevicePixelRatio(dpr);
+  p.drawImage(QPointF(fx, fy) / dpr, it->image);
+  it->image.setDevicePixelRatio(1);
+  p.restore();
+  return true;
+}
+
 void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw) {
   QImage mask = takeImage(layer.size());
   mask.fill(Qt::transparent);

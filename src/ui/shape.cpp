@@ -182,6 +182,7 @@ class ShapeNode final : public detail::Node {
         r = snapToPixels(p, r);
         if (paint.kind() == Paint::Kind::Solid) return p.fillRect(r, paint.color());  // the raster fast path
       }
+      if (shape_.kind() != Shape::Kind::Rectangle && detail::fillFromSprite(p, shape_, r, paint, n.env)) return;
       detail::fillPath(p, shape_.path(r), n.frame, paint, n.env);
       return;
     }
