@@ -274,7 +274,9 @@ void paint(const LayoutResult& result, QPainter& painter) {
 QImage renderToImage(const View& view, QSizeF size, qreal scale, const Environment& env, AnimationStore* store) {
   ensureFontsLoaded();
   scale = scale > 0 && std::isfinite(scale) ? scale : 1;
-  size = QSizeF(sane(size.width()), sane(size.height()));
+  // Absurd sizes from outside must not become an impossible allocation.
+  constexpr qreal kMaxPixels = 16384;
+  size = QSizeF(std::min(sane(size.width()), kMaxPixels / scale), std::min(sane(size.height()), kMaxPixels / scale));
   LayoutOptions o;
   o.environment = env.withDisplayScale(scale);
   o.store = store;

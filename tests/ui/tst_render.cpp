@@ -24,6 +24,8 @@ class TestRender : public QObject {
  private slots:
   void capsuleCentre_data();
   void capsuleCentre();
+  void degenerateCanvas_data();
+  void degenerateCanvas();
   void clipsDrawNothingOutside();
   void opacityLayerFadesAsOne();
   void hairlineIsOneDevicePixel_data();
@@ -52,6 +54,22 @@ void TestRender::capsuleCentre() {
   QCOMPARE(img.size(), QSize(int(80 * scale), int(30 * scale)));
   QVERIFY(close(px(img, 40, 15), QColor(255, 59, 48)));
   QCOMPARE(px(img, 0.2, 0.2).alpha(), 0);  // rounded away at the corner
+}
+
+void TestRender::degenerateCanvas_data() {
+  QTest::addColumn<QSizeF>("size");
+  QTest::addColumn<qreal>("scale");
+  QTest::newRow("nan") << QSizeF(std::nan(""), 10) << 2.0;
+  QTest::newRow("negative") << QSizeF(-5, -5) << 2.0;
+  QTest::newRow("infinite") << QSizeF(Infinity, 10) << 1.0;
+  QTest::newRow("zero scale") << QSizeF(10, 10) << 0.0;
+}
+
+void TestRender::degenerateCanvas() {
+  QFETCH(QSizeF, size);
+  QFETCH(qreal, scale);
+  const QImage img = renderToImage(Color(Qt::red), size, scale);
+  QVERIFY(img.width() <= 16384 && img.height() <= 16384);
 }
 
 void TestRender::clipsDrawNothingOutside() {
