@@ -28,9 +28,7 @@ ui::View white(const QString& text, const FontToken& font) {
 
 ui::Paint FenwaMomentView::background() const {
   const QString kind = state.activeMomentKind.value_or(QString());
-  if (kind == u"milestone")
-    return ui::LinearGradient({kMomentMilestoneGradientTop, kMomentMilestoneGradientBottom}, ui::UnitPoint::top(),
-                              ui::UnitPoint::bottom());
+  if (kind == u"milestone") return milestoneGradient();
   if (kind == u"wicket") return uiPaint(DesignColors::Accent::red);
   if (kind == u"postGame" && state.activeMomentWinnerTeamCode)
     return uiPaint(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode));

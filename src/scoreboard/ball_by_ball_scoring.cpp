@@ -2,7 +2,6 @@
 
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
-#include "design/moment_colors.h"
 #include "scoreboard/design_ui.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -23,9 +22,7 @@ ui::View badgeBackground(T type, const ui::Shape& shape) {
     case T::run6: return shape.fill(uiPaint(DesignColors::Accent::purple));
     case T::wicket: return shape.fill(uiPaint(DesignColors::Accent::red));
     case T::extras: return shape.fill(uiPaint(DesignColors::Accent::brown));
-    case T::milestone:
-      return shape.fill(ui::LinearGradient({kMomentMilestoneGradientTop, kMomentMilestoneGradientBottom},
-                                           ui::UnitPoint::top(), ui::UnitPoint::bottom()));
+    case T::milestone: return shape.fill(milestoneGradient());
     case T::injury:
       return ui::ZStack({shape.fill(uiPaint(DesignColors::BackgroundsSolid::secondary)),
                          shape.strokeBorder(uiPaint(DesignColors::Accent::red), 1)});

@@ -1,5 +1,7 @@
 #include "scoreboard/design_ui.h"
 
+#include "design/moment_colors.h"
+
 namespace tovlin {
 
 namespace {
@@ -33,6 +35,11 @@ ui::Font uiFont(const FontToken& token) {
 ui::DynamicColor uiColor(const SemanticColor& color) { return {color.light, color.dark}; }
 
 ui::Paint uiPaint(const SemanticColor& color) { return ui::Paint(uiColor(color)); }
+
+ui::Paint milestoneGradient() {
+  return ui::LinearGradient({kMomentMilestoneGradientTop, kMomentMilestoneGradientBottom}, ui::UnitPoint::top(),
+                            ui::UnitPoint::bottom());
+}
 
 ui::ColorScheme uiColorScheme(ColorScheme scheme) {
   return scheme == ColorScheme::dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light;

@@ -14,6 +14,9 @@ ui::Font uiFont(const FontToken& token);
 ui::DynamicColor uiColor(const SemanticColor& color);
 ui::Paint uiPaint(const SemanticColor& color);
 
+// The milestone gold darkening downwards, as the milestone badge and banner fill.
+ui::Paint milestoneGradient();
+
 ui::ColorScheme uiColorScheme(ColorScheme scheme);
 ColorScheme designColorScheme(ui::ColorScheme scheme);
 
