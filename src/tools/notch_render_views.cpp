@@ -2,6 +2,7 @@
 // games from a games file (--games FILE, the "live" reply's JSON) and a notch
 // of a given width (--notch-width POINTS).
 
+#include "tools/read_file.h"
 #include "tools/render_view_table.h"
 
 #include "app/settings_store.h"
@@ -9,7 +10,6 @@
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,12 +30,13 @@ void warn(const QString& line) {
 QList<LiveGame> readGames(const RenderRequest& r) {
   const QString path = r.extra.value(kGames);
   if (path.isEmpty()) return {};
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    warn(QStringLiteral("cannot read %1: %2; drawing no games").arg(path, f.errorString()));
+  QString problem;
+  const auto text = readWholeFile(path, problem);
+  if (!text) {
+    warn(problem + QStringLiteral("; drawing no games"));
     return {};
   }
-  auto games = decodeGamesReply(f.readAll());
+  auto games = decodeGamesReply(*text);
   if (!games) {
     warn(QStringLiteral("%1 is not a games list: %2; drawing no games").arg(path, games.error().message));
     return {};

@@ -2,10 +2,9 @@
 
 #include "tools/command.h"
 #include "tools/props_report.h"
+#include "tools/read_file.h"
 
 #include "backend/json.h"
-
-#include <QFile>
 
 namespace tovlin::tools {
 
@@ -21,16 +20,13 @@ int runProps(const QStringList& args, CommandIo& io) {
   if (source == u"-") {
     text = io.in.readAll();
   } else {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) {
-      io.err << "tovlin props: cannot read " << source << ": " << file.errorString() << '\n';
+    QString problem;
+    const auto content = readWholeFile(source, problem);
+    if (!content) {
+      io.err << "tovlin props: " << problem << '\n';
       return 2;
     }
-    text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-      io.err << "tovlin props: cannot read " << source << ": " << file.errorString() << '\n';
-      return 2;
-    }
+    text = *content;
   }
   io.out << QString::fromUtf8(json::compact(propsReport(text))) << '\n';
   return 0;

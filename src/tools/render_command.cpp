@@ -2,13 +2,13 @@
 // state drawn offscreen, so a state can be seen without a running notch.
 
 #include "tools/command.h"
+#include "tools/read_file.h"
 #include "tools/render_view_table.h"
 
 #include "backend/json.h"
 #include "ui/layout.h"
 #include "ui/render.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -98,16 +98,13 @@ int runRender(const QStringList& args, CommandIo& io) {
     return 2;
   }
 
-  QFile file(o.propsPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    io.err << "tovlin render: cannot read " << o.propsPath << ": " << file.errorString() << '\n';
+  QString problem;
+  const auto content = readWholeFile(o.propsPath, problem);
+  if (!content) {
+    io.err << "tovlin render: " << problem << '\n';
     return 2;
   }
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    io.err << "tovlin render: cannot read " << o.propsPath << ": " << file.errorString() << '\n';
-    return 2;
-  }
+  const QByteArray& text = *content;
   // The app would quietly show an empty record; here the person wants to know why.
   const auto parsed = json::parse(text);
   if (!parsed) {
