@@ -4,12 +4,19 @@
 
 namespace tovlin {
 
+namespace {
+
+bool containsAny(const QString& text, std::initializer_list<const char*> markers) {
+  for (const char* marker : markers)
+    if (text.contains(QLatin1StringView(marker))) return true;
+  return false;
+}
+
+}  // namespace
+
 bool cxIsBreakStatus(const QString& status) {
   // Content, not exact text: any status holding "tea" counts, "team" included.
-  const QString s = status.toLower();
-  for (const char* marker : {"stump", "lunch", "tea", "innings break", "drinks", "bad light"})
-    if (s.contains(QLatin1StringView(marker))) return true;
-  return false;
+  return containsAny(status.toLower(), {"stump", "lunch", "tea", "innings break", "drinks", "bad light"});
 }
 
 QString cxBreakBadge(const QString& status) {
@@ -27,10 +34,7 @@ QString cxBreakBadge(const QString& status) {
 }
 
 bool cxIsMultiInnings(const std::optional<QString>& matchType) {
-  const QString t = matchType.value_or(QString()).toLower();
-  for (const char* marker : {"test", "first", "4day", "5day"})
-    if (t.contains(QLatin1StringView(marker))) return true;
-  return false;
+  return containsAny(matchType.value_or(QString()).toLower(), {"test", "first", "4day", "5day"});
 }
 
 }  // namespace tovlin
