@@ -2,7 +2,8 @@
 // A measurer with fixed metrics, for layout tests: every character is
 // `charWidth × size` wide (tightened: `tightCharWidth × size`), a line is
 // `lineHeight × size` high with its baseline at `baseline × size`. Wraps at
-// spaces, breaks longer words anywhere, truncates with a one-character "…".
+// spaces, breaks longer words anywhere, truncates the tail (whatever the
+// truncation mode) with a one-character "…".
 
 #include "ui/text_measurer.h"
 

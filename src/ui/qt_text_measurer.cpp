@@ -3,6 +3,7 @@
 #include "ui/font_registry.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -216,7 +217,21 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
     }
     // Do not split a surrogate pair.
     if (lo > 0 && plain.at(lastStart + lo - 1).isHighSurrogate()) --lo;
-    l = lay(candidate(lo), scale, tight, W, limit);
+    if (rq.truncation != TruncationMode::Tail && W < kUnbounded) {
+      // Head and middle elision of the last line, in the style of its first run.
+      std::vector<ResolvedRun> r = slice(rq.runs, 0, lastStart);
+      const std::vector<ResolvedRun> rest = slice(rq.runs, lastStart, total);
+      ResolvedRun last = rest.empty() ? rq.runs.back() : rest.front();
+      QString remainder;
+      for (const ResolvedRun& x : rest) remainder += x.text;
+      const QFontMetricsF fm(toQFont(last.font, scale, tight), measureDevice());
+      last.text = fm.elidedText(remainder.simplified(),
+                                rq.truncation == TruncationMode::Head ? Qt::ElideLeft : Qt::ElideMiddle, W);
+      r.push_back(last);
+      l = lay(r, scale, tight, W, limit);
+    } else {
+      l = lay(candidate(lo), scale, tight, W, limit);
+    }
     out.truncated = true;
   }
   out.scale = scale;

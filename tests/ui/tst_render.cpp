@@ -233,6 +233,8 @@ void TestRender::realTextFitting_data() {
   QTest::newRow("fits") << View(Text("LIVE")) << 200.0 << false << 1.0;
   QTest::newRow("tail ellipsis") << Text("Player of the match: a rather long name").lineLimit(1) << 120.0 << true << 1.0;
   QTest::newRow("shrinks") << Text("Need 12 from 8").lineLimit(1).minimumScaleFactor(0.5) << 90.0 << false << 0.5;
+  QTest::newRow("middle ellipsis") << Text("Royal Challengers Bengaluru").lineLimit(1).truncationMode(TruncationMode::Middle)
+                                   << 100.0 << true << 1.0;
   QTest::newRow("two lines then ellipsis") << Text("Live details aren't available for this match").lineLimit(2) << 110.0 << true << 1.0;
 }
 
@@ -245,7 +247,12 @@ void TestRender::realTextFitting() {
   const LayoutNode* t = r.findKind(NodeKind::Text);
   QVERIFY(t->frame.width() <= width + 0.01);
   QCOMPARE(t->textFit->truncated, truncated);
-  if (truncated) QVERIFY(t->textFit->shownText.endsWith(QChar(0x2026)));
+  if (truncated && !t->textFit->shownText.startsWith("Royal"))
+    QVERIFY(t->textFit->shownText.endsWith(QChar(0x2026)));
+  if (t->textFit->shownText.startsWith("Royal")) {
+    QVERIFY(t->textFit->shownText.contains(QChar(0x2026)));
+    QVERIFY(t->textFit->shownText.endsWith("u"));
+  }
   QVERIFY(t->textFit->scale >= minScale - 1e-6 && t->textFit->scale <= 1);
   if (minScale < 1) QVERIFY(t->textFit->scale < 1);
   QVERIFY(t->textFit->drawing);
