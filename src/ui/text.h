@@ -1,7 +1,8 @@
 #pragma once
 // Text. Within its proposed width a text wraps (up to the line limit and the
 // lines the proposed height holds), then shrinks down to the minimum scale factor
-// (tightening letters first when allowed), then truncates with an ellipsis.
+// (tightening letters first when allowed), then truncates with an ellipsis
+// (at the tail; at the head or middle of the last line by truncationMode).
 // Texts concatenate with +, each part keeping its own font and colour.
 
 #include "ui/view.h"
