@@ -126,6 +126,11 @@ void applyMask(QImage& layer, const QTransform& toLayer, const std::function<voi
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
               const Environment& env);
 QBrush brushFor(const Paint& paint, const QRectF& bounds, const Environment& env);
+// The QImage a painter draws on, when its pixels may be touched directly.
+QImage* paintedImage(QPainter& p);
+// Blurs what is already painted under `path` (a material's backdrop); false
+// when the target's pixels are out of reach.
+bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints);
 // Small curved shape fills drawn from a cache of ready sprites (badges, dots,
 // logos repeat every frame). False when the fill is not a candidate.
 bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env);

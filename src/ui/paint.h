@@ -37,7 +37,7 @@ struct Gradient {
   bool operator==(const Gradient&) const = default;
 };
 
-// Translucent backdrops, thinnest first.
+// Translucent backdrops, thinnest first: what is behind is blurred and tinted.
 enum class Material { UltraThin, Thin, Regular, Thick, UltraThick };
 
 class Paint {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cstring>
 #include <list>
 
 namespace tovlin::ui {
@@ -147,6 +148,78 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
     if (rect.isEmpty()) return;
   }
   if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()))) p.fillRect(rect, brush);
+}
+
+QImage* paintedImage(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (!d || d->devType() != QInternal::Image) return nullptr;
+  auto* img = static_cast<QImage*>(d);
+  if (img->format() != QImage::Format_ARGB32_Premultiplied || !img->isDetached()) return nullptr;
+  return img;
+}
+
+namespace {
+// One box blur pass along rows (or columns) of premultiplied pixels.
+void boxBlur(std::vector<QRgb>& px, int w, int h, int r, bool rows) {
+  std::vector<QRgb> out(px.size());
+  const int n = rows ? w : h, lines = rows ? h : w;
+  for (int line = 0; line < lines; ++line) {
+    auto at = [&](int i) -> QRgb& { return rows ? px[size_t(line * w + i)] : px[size_t(i * w + line)]; };
+    auto put = [&](int i) -> QRgb& { return rows ? out[size_t(line * w + i)] : out[size_t(i * w + line)]; };
+    int sum[4] = {0, 0, 0, 0};
+    for (int i = -r; i <= r; ++i) {
+      const QRgb c = at(qBound(0, i, n - 1));
+      sum[0] += qRed(c); sum[1] += qGreen(c); sum[2] += qBlue(c); sum[3] += qAlpha(c);
+    }
+    const int span = 2 * r + 1;
+    for (int i = 0; i < n; ++i) {
+      put(i) = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
+      const QRgb add = at(std::min(i + r + 1, n - 1)), sub = at(std::max(i - r, 0));
+      sum[0] += qRed(add) - qRed(sub); sum[1] += qGreen(add) - qGreen(sub);
+      sum[2] += qBlue(add) - qBlue(sub); sum[3] += qAlpha(add) - qAlpha(sub);
+    }
+  }
+  px.swap(out);
+}
+}  // namespace
+
+bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints) {
+  QImage* img = paintedImage(p);
+  const QTransform m = p.deviceTransform();
+  if (!img || m.type() > QTransform::TxScale) return false;
+  const int r = std::max(1, int(std::lround(radiusPoints * m.m11() / 2)));
+  const QRect area = m.mapRect(path.boundingRect()).toAlignedRect() & img->rect();
+  if (area.isEmpty() || qint64(area.width()) * area.height() > 512 * 512) return false;
+  const QRect src = area.adjusted(-2 * r, -2 * r, 2 * r, 2 * r) & img->rect();
+  const int w = src.width(), h = src.height();
+  std::vector<QRgb> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&px[size_t(y) * w], img->constScanLine(src.y() + y) + src.x() * 4, size_t(w) * 4);
+  for (int pass = 0; pass < 2; ++pass) {  // two box passes each way look close to a gaussian
+    boxBlur(px, w, h, r, true);
+    boxBlur(px, w, h, r, false);
+  }
+  QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
+  cover.fill(Qt::transparent);
+  {
+    QPainter cp(&cover);
+    cp.setRenderHint(QPainter::Antialiasing);
+    cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
+    cp.fillPath(path, Qt::black);
+  }
+  for (int y = 0; y < area.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(img->scanLine(area.y() + y)) + area.x();
+    const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
+    const QRgb* b = &px[size_t(area.y() - src.y() + y) * w + size_t(area.x() - src.x())];
+    for (int x = 0; x < area.width(); ++x) {
+      const uint a = qAlpha(c[x]);
+      if (a == 0) continue;
+      auto mix = [a](uint o, uint n) { return (o * (255 - a) + n * a + 127) / 255; };
+      const QRgb o = out[x], n = b[x];
+      out[x] = qRgba(mix(qRed(o), qRed(n)), mix(qGreen(o), qGreen(n)), mix(qBlue(o), qBlue(n)), mix(qAlpha(o), qAlpha(n)));
+    }
+  }
+  return true;
 }
 
 bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env) {

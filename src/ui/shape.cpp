@@ -178,6 +178,14 @@ class ShapeNode final : public detail::Node {
     const Paint paint = paint_.isNone() ? foreground(n.env) : paint_.resolved(n.env.colorScheme());
     QRectF r = n.frame;
     if (mode_ == Mode::Fill) {
+      if (paint.kind() == Paint::Kind::Material) {
+        // A material blurs what is behind it, then veils it with its tint.
+        static const qreal blur[] = {6, 10, 16, 22, 30};
+        const QPainterPath path = shape_.path(r);
+        detail::blurBackdrop(p, path, blur[int(paint.material())]);
+        detail::fillPath(p, path, n.frame, paint, n.env);
+        return;
+      }
       if (shape_.kind() == Shape::Kind::Rectangle) {
         r = snapToPixels(p, r);
         if (paint.kind() == Paint::Kind::Solid) return p.fillRect(r, paint.color());  // the raster fast path

@@ -248,15 +248,6 @@ bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, co
   return true;
 }
 
-// Pixels of a QImage the painter draws on, when it is safe to touch them directly.
-QImage* paintedImage(QPainter& p) {
-  QPaintDevice* d = p.device();
-  if (!d || d->devType() != QInternal::Image) return nullptr;
-  auto* img = static_cast<QImage*>(d);
-  if (img->format() != QImage::Format_ARGB32_Premultiplied || !img->isDetached()) return nullptr;
-  return img;
-}
-
 class ClipNode final : public ModifierNode {
  public:
   ClipNode(NodePtr c, Shape s) : ModifierNode(std::move(c)), shape_(s) {}

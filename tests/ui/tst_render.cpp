@@ -37,6 +37,7 @@ class TestRender : public QObject {
   void continuousCorners();
   void shapeOutline();
   void curvedClipKeepsWhatIsBehind();
+  void materialBlursWhatIsBehind();
   void realTextFitting_data();
   void realTextFitting();
 };
@@ -223,6 +224,24 @@ void TestRender::curvedClipKeepsWhatIsBehind() {
   QVERIFY(close(px(img, 5, 5), Qt::blue));
   // Half-covered edge pixels mix the two, never lose alpha.
   for (int i = 0; i < 60; ++i) QCOMPARE(img.pixelColor(22 + i / 3, 22 + i / 3).alpha(), 255);
+}
+
+void TestRender::materialBlursWhatIsBehind() {
+  Views stripes;
+  for (int i = 0; i < 20; ++i) stripes.push_back(Color(i % 2 ? Qt::white : Qt::black).frame(4, 40));
+  const View v = ZStack({HStack(0, stripes), Circle().fill(Material::UltraThin).frame(30, 30)});
+  const QImage img = renderToImage(v, {80, 40}, 2);
+  auto contrast = [&](qreal y, qreal x0) {
+    int lo = 255, hi = 0;
+    for (qreal x = x0; x < x0 + 8; x += 0.5) {
+      const int g = qGray(px(img, x, y).rgb());
+      lo = std::min(lo, g);
+      hi = std::max(hi, g);
+    }
+    return hi - lo;
+  };
+  QVERIFY(contrast(20, 2) > 200);   // the stripes beside the circle stay sharp
+  QVERIFY(contrast(20, 36) < 60);   // under the material they are blurred together
 }
 
 void TestRender::realTextFitting_data() {
