@@ -35,30 +35,6 @@ const QHash<QString, char16_t>& codepoints() {
   return map;
 }
 
-// Glyph outlines in a unit em box, made once per name.
-const QPainterPath& unitPath(const QString& name) {
-  static QHash<QString, QPainterPath> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it.value();
-  QPainterPath out;
-  auto cp = codepoints().constFind(name);
-  if (cp != codepoints().constEnd()) {
-    const qreal px = 96;
-    QRawFont raw = QRawFont::fromFont(symbolQFont(px));
-    const QString s(QChar(cp.value()));
-    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
-    if (raw.isValid() && !glyphs.isEmpty() && glyphs.front() != 0) {
-      QPainterPath g = raw.pathForGlyph(glyphs.front());
-      // The icon's design box is one em square sitting on the baseline.
-      const qreal em = px;
-      g.translate(0, em);
-      QTransform t = QTransform::fromScale(1 / em, 1 / em);
-      out = t.map(g);
-    }
-  }
-  return cache.insert(name, out).value();
-}
-
 class SymbolNode final : public Node {
  public:
   bool memoized() const override { return false; }

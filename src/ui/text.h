@@ -11,8 +11,8 @@ namespace tovlin::ui {
 
 struct TextRun {
   QString text;
-  std::optional<Font> font;    // unset: the environment's font
-  std::optional<Paint> color;  // unset: the environment's foreground
+  std::optional<Font> font = std::nullopt;    // unset: the environment's font
+  std::optional<Paint> color = std::nullopt;  // unset: the environment's foreground
   bool operator==(const TextRun&) const = default;
 };
 

@@ -25,12 +25,12 @@ namespace detail { class Node; }
 // Frame limits per axis; unset limits do not constrain. Use with designated
 // initialisers: `.frame({.maxWidth = ui::Infinity, .alignment = ui::TopLeading})`.
 struct FlexFrame {
-  std::optional<qreal> minWidth;
-  std::optional<qreal> idealWidth;
-  std::optional<qreal> maxWidth;
-  std::optional<qreal> minHeight;
-  std::optional<qreal> idealHeight;
-  std::optional<qreal> maxHeight;
+  std::optional<qreal> minWidth = std::nullopt;
+  std::optional<qreal> idealWidth = std::nullopt;
+  std::optional<qreal> maxWidth = std::nullopt;
+  std::optional<qreal> minHeight = std::nullopt;
+  std::optional<qreal> idealHeight = std::nullopt;
+  std::optional<qreal> maxHeight = std::nullopt;
   Alignment alignment = Center;
 };
 
