@@ -56,6 +56,15 @@ class MotionCounter : public QObject {
   }
 };
 
+// An ordinary window under the panels.
+class Below : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 QStringList texts(const QMenu* menu) {
   QStringList out;
   for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("—") : a->text());
@@ -210,6 +219,19 @@ class TestNotchContent : public QObject {
     QVERIFY(moveTo(panel().mapToGlobal(scroll->frame.center().toPoint())));
     QVERIFY(xdotool({"click", "5"}));  // wheel down
     QTRY_VERIFY(content().animations().number(key).value_or(0) > before);
+  }
+
+  void clicksBesideTheShapeReachTheWindowBelow() {
+    Below below;
+    below.setGeometry(kScreen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    panels_->layout();  // the panel back on top
+    // Inside the panel's frame, below the closed notch.
+    QVERIFY(moveTo(QPoint(960, 200)));
+    QVERIFY(xdotool({"click", "1"}));
+    QTRY_COMPARE(below.presses, 1);
+    QVERIFY(!screen().open());
   }
 
   void momentOpensWithoutThePointer() {
