@@ -4,7 +4,6 @@
 #include "app/settings_store.h"
 #include "app/update_feed.h"
 #include "app/stdout_log.h"
-#include "picks/picks_view.h"  // picks_window.h needs it complete
 #include "picks/picks_window.h"
 
 #include <QCoreApplication>

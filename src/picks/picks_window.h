@@ -3,6 +3,8 @@
 // closed. A window shown again after being closed gets a fresh PicksView (and
 // so a fresh catalogue); one that is still visible keeps its view and state.
 
+#include "picks/picks_view.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -14,7 +16,6 @@ namespace tovlin {
 class LiveScores;
 class PickImages;
 class Picks;
-class PicksView;
 
 class PicksWindow {
  public:

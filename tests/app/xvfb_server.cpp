@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@ XvfbServer::XvfbServer(int width, int height) {
   const QByteArray screen = QByteArray::number(width) + "x" + QByteArray::number(height) + "x24";
   pid_ = fork();
   if (pid_ == 0) {
+    // A test killed on time-out must not leave its display running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const QByteArray fd = QByteArray::number(fds[1]);
     // -noreset keeps the monitors when the last client disconnects.
