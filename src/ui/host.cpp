@@ -81,7 +81,8 @@ void Host::layoutNow() {
   ++renders_;
   // Areas move under a still pointer (the notch opening): hover follows the new layout.
   if (pointer_) updateHover(pointer_);
-  if (result_.animating || store_.isAnimating()) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
+  animating_ = result_.animating || store_.isAnimating();
+  if (animating_) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
   emit laidOut();
 }
 

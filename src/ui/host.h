@@ -38,7 +38,8 @@ class Host : public QWidget {
   QRegion region(const QString& id) const;
   AnimationStore& animations() { return store_; }
   int renderCount() const { return renders_; }
-  bool isAnimating() const { return frameTimer_.isActive(); }
+  // True from a frame that asked for another until a frame that did not.
+  bool isAnimating() const { return animating_; }
 
  public slots:
   // The view's inputs changed: render again.
@@ -71,6 +72,7 @@ class Host : public QWidget {
   int renders_ = 0;
   QElapsedTimer clock_;
   QTimer frameTimer_;
+  bool animating_ = false;
   QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
   std::optional<QPointF> pointer_;
