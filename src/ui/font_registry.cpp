@@ -1,6 +1,8 @@
 #include "ui/font_registry.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMutex>
@@ -14,17 +16,41 @@ namespace tovlin::ui {
 
 namespace {
 
+struct Face {
+  int weight;
+  const char* file;
+};
+
 struct Family {
   const char* name;
-  std::vector<int> weights;  // faces present
+  std::vector<Face> faces;
+  std::vector<int> weights() const {
+    std::vector<int> w;
+    for (const Face& f : faces) w.push_back(f.weight);
+    return w;
+  }
 };
 
 const Family& familyOf(const Font& f) {
-  static const Family inter{"Inter", {100, 200, 300, 400, 500, 600, 700, 800, 900}};
-  static const Family comfortaa{"Comfortaa", {300, 400, 700}};
-  static const Family condensed{"Roboto Condensed", {300, 400, 500, 700}};
-  static const Family mono{"DejaVu Sans Mono", {400, 700}};
-  static const Family serif{"DejaVu Serif", {400, 700}};
+  static const Family inter{"Inter",
+                            {{100, "Inter-Thin.otf"},
+                             {200, "Inter-ExtraLight.otf"},
+                             {300, "Inter-Light.otf"},
+                             {400, "Inter-Regular.otf"},
+                             {500, "Inter-Medium.otf"},
+                             {600, "Inter-SemiBold.otf"},
+                             {700, "Inter-Bold.otf"},
+                             {800, "Inter-ExtraBold.otf"},
+                             {900, "Inter-Black.otf"}}};
+  static const Family comfortaa{"Comfortaa",
+                                {{300, "Comfortaa-Light.ttf"}, {400, "Comfortaa-Regular.ttf"}, {700, "Comfortaa-Bold.ttf"}}};
+  static const Family condensed{"Roboto Condensed",
+                                {{300, "RobotoCondensed-Light.ttf"},
+                                 {400, "RobotoCondensed-Regular.ttf"},
+                                 {500, "RobotoCondensed-Medium.ttf"},
+                                 {700, "RobotoCondensed-Bold.ttf"}}};
+  static const Family mono{"DejaVu Sans Mono", {{400, "DejaVuSansMono.ttf"}, {700, "DejaVuSansMono-Bold.ttf"}}};
+  static const Family serif{"DejaVu Serif", {{400, "DejaVuSerif.ttf"}, {700, "DejaVuSerif-Bold.ttf"}}};
   if (f.width == FontWidth::Compressed || f.width == FontWidth::Condensed) return condensed;
   switch (f.design) {
     case FontDesign::Rounded: return comfortaa;
@@ -32,6 +58,20 @@ const Family& familyOf(const Font& f) {
     case FontDesign::Serif: return serif;
     default: return inter;
   }
+}
+
+// Registers one embedded face the first time it is asked for: each face costs
+// its whole file in memory, and a notch uses only a handful of them.
+bool ensureFace(const char* file) {
+  static QMutex mutex;
+  static QHash<QByteArray, bool> loaded;
+  QMutexLocker lock(&mutex);
+  const QByteArray key(file);
+  auto it = loaded.find(key);
+  if (it != loaded.end()) return *it;
+  const bool ok = QFontDatabase::addApplicationFont(QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(file)) >= 0;
+  loaded.insert(key, ok);
+  return ok;
 }
 
 int nearest(const std::vector<int>& faces, int w) {
@@ -50,19 +90,25 @@ bool ensureFontsLoaded() {
     static const char* files[] = {
 #include "ui_font_files.inc"
     };
+    // Every listed file must be in the resource; faces load when first used.
     bool all = true;
     for (const char* f : files)
-      if (QFontDatabase::addApplicationFont(QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(f)) < 0) all = false;
+      if (!QFile::exists(QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(f))) all = false;
     return all;
   }();
   return ok;
 }
 
 QString familyFor(const Font& f) { return QString::fromLatin1(familyOf(f).name); }
-FontWeight faceWeightFor(const Font& f) { return FontWeight(nearest(familyOf(f).weights, int(f.weight))); }
+FontWeight faceWeightFor(const Font& f) { return FontWeight(nearest(familyOf(f).weights(), int(f.weight))); }
 
 QFont toQFont(const Font& f, qreal scale, bool tightened) {
   ensureFontsLoaded();
+  const Family& family = familyOf(f);
+  const int weight = nearest(family.weights(), int(f.weight));
+  for (const Face& face : family.faces)
+    if (face.weight == weight) ensureFace(face.file);
+  if (f.italic && &family == &familyOf(Font{})) ensureFace("Inter-Italic.otf");
   QFont q(familyFor(f));
   q.setPointSizeF(std::max<qreal>(0.5, f.size * scale));
   q.setWeight(QFont::Weight(int(faceWeightFor(f))));
@@ -76,6 +122,7 @@ QFont toQFont(const Font& f, qreal scale, bool tightened) {
 
 QFont symbolQFont(qreal size) {
   ensureFontsLoaded();
+  ensureFace("MaterialIcons-Regular.ttf");
   QFont q(QStringLiteral("Material Icons"));
   q.setPointSizeF(std::max<qreal>(0.5, size));
   q.setHintingPreference(QFont::PreferNoHinting);
