@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tovlin-notch"));
   // Closing the picks window must not end the program; only "Quit tovlin" does.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A background accessory: Qt's image work (decoding, scaling, large fills)
+  // shares two workers instead of one per core, each with its own heap arena.
+  QThreadPool::globalInstance()->setMaxThreadCount(2);
 
   QNetworkAccessManager network;
   json::Result<BackendChoice> backend = chooseBackend(logLine);
