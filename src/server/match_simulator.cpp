@@ -119,6 +119,8 @@ void MatchSimulator::advance() {
     while (m->origin + m->slot < target) {
       if (m->phase == Phase::Finished && m->slot - m->finishedSlot >= kLingerSlots) {
         const qint64 at = m->origin + m->slot;
+        retired_.append(*m);
+        if (retired_.size() > kRetiredKept) retired_.removeFirst();
         lanes_[lane] = makeFixture(lane, ++serials_[lane], at, 0);
         m = &lanes_[lane];
         continue;
@@ -148,8 +150,15 @@ QByteArray MatchSimulator::gamesReply() {
 std::optional<QByteArray> MatchSimulator::islandReply(qint64 fixtureId) {
   advance();
   if (auto it = islandCache_.constFind(fixtureId); it != islandCache_.constEnd()) return *it;
-  for (const SimMatch& m : lanes_) {
-    if (m.id != fixtureId) continue;
+  auto find = [&]() -> const SimMatch* {
+    for (const SimMatch& m : lanes_)
+      if (m.id == fixtureId) return &m;
+    for (const SimMatch& m : retired_)
+      if (m.id == fixtureId) return &m;
+    return nullptr;
+  };
+  if (const SimMatch* found = find()) {
+    const SimMatch& m = *found;
     QJsonObject envelope{{QStringLiteral("content_state"), contentStateOf(m, times_, imageBase_)}};
     if (const auto at = momentAtOf(m, times_)) envelope.insert(QStringLiteral("moment_at"), *at);
     QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);

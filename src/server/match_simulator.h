@@ -21,6 +21,9 @@ class MatchSimulator : public MatchFeed {
  public:
   // How long a finished match stays listed before the next fixture replaces it.
   static constexpr int kLingerSlots = 40;
+  // Replaced matches still answer for their final state: a client asks for
+  // the game it is showing until its next list refresh.
+  static constexpr int kRetiredKept = 12;
 
   MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase);
 
@@ -41,6 +44,7 @@ class MatchSimulator : public MatchFeed {
   QString imageBase_;
   SlotTimes times_;
   QList<SimMatch> lanes_;
+  QList<SimMatch> retired_;  // newest last, at most kRetiredKept
   QList<int> serials_;
   qint64 slot_ = 0;
   QByteArray gamesCache_;

@@ -206,6 +206,29 @@ class TestMatchSimulator : public QObject {
     QVERIFY(sweep_.moments > 50);
   }
 
+  void aReplacedMatchStillAnswers() {
+    // A client keeps asking for the game it shows until its next list refresh.
+    qint64 now = kStart;
+    MatchSimulator sim(SimulatorOptions{3, kSpeed}, [&now] { return now; }, QStringLiteral("http://h:1"));
+    QSet<qint64> listed;
+    for (const SimMatch& m : sim.matches()) listed.insert(m.id);
+    std::optional<qint64> gone;
+    for (int i = 0; i < 20000 && !gone; ++i) {
+      now += 1000;
+      sim.advance();
+      QSet<qint64> current;
+      for (const SimMatch& m : sim.matches()) current.insert(m.id);
+      for (qint64 id : listed)
+        if (!current.contains(id)) gone = id;
+      listed.unite(current);
+    }
+    QVERIFY(gone);
+    const auto reply = sim.islandReply(*gone);
+    QVERIFY(reply);
+    const QJsonObject st = parse(*reply).value(QStringLiteral("content_state")).toObject();
+    QCOMPARE(st.value(QStringLiteral("fixtureId")).toInteger(), *gone);
+  }
+
   void statesAreWellFormed() {
     QVERIFY(sweep_.states.size() > 100);
     for (const QJsonObject& st : sweep_.states) {
