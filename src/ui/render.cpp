@@ -83,6 +83,27 @@ struct GradientTile {
   QPoint at;
 };
 
+// Moves a cache hit to the front, so the back is always the least recently used.
+template <class List>
+typename List::iterator touch(List& list, typename List::iterator it) {
+  if (it != list.begin()) list.splice(list.begin(), list, it);
+  return list.begin();
+}
+
+// Draws a device-pixel image at a device-pixel position, pixel for pixel:
+// smoothing hints would only take the slow path.
+void blitDevicePixels(QPainter& p, QImage& image, QPointF devicePos) {
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  image.setDevicePixelRatio(dpr);
+  p.drawImage(devicePos / dpr, image);
+  image.setDevicePixelRatio(1);
+  p.restore();
+}
+
 bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bounds, const QBrush& brush, const Paint& paint) {
   const QTransform m = p.deviceTransform();
   if (m.type() > QTransform::TxScale) return false;
@@ -104,20 +125,10 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     tiles->push_front(std::move(t));
     if (tiles->size() > 8) tiles->pop_back();
     it = tiles->begin();
-  } else if (it != tiles->begin()) {
-    tiles->splice(tiles->begin(), *tiles, it);
-    it = tiles->begin();
+  } else {
+    it = touch(*tiles, it);
   }
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-  p.save();
-  p.setWorldTransform(QTransform());
-  // Pixel for pixel at whole pixels: smoothing hints would only take the slow path.
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  it->image.setDevicePixelRatio(dpr);
-  p.drawImage(QPointF(it->at) / dpr, it->image);
-  it->image.setDevicePixelRatio(1);
-  p.restore();
+  blitDevicePixels(p, it->image, QPointF(it->at));
   return true;
 }
 
@@ -257,19 +268,10 @@ bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const 
     sprites->push_front(std::move(s));
     if (sprites->size() > 128) sprites->pop_back();
     it = sprites->begin();
-  } else if (it != sprites->begin()) {
-    sprites->splice(sprites->begin(), *sprites, it);
-    it = sprites->begin();
+  } else {
+    it = touch(*sprites, it);
   }
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-  p.save();
-  p.setWorldTransform(QTransform());
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  it->image.setDevicePixelRatio(dpr);
-  p.drawImage(QPointF(fx, fy) / dpr, it->image);
-  it->image.setDevicePixelRatio(1);
-  p.restore();
+  blitDevicePixels(p, it->image, QPointF(fx, fy));
   return true;
 }
 
