@@ -51,8 +51,10 @@ QCoro::Task<Exchange> perform(QNetworkAccessManager* network, QNetworkRequest re
   Exchange out;
   if (reply->isOpen()) out.body = reply->readAll();
   // Codes below 200 are failures of the connection itself (refused, time-out,
-  // TLS, proxy), even when a status line had already arrived.
-  const bool transportFailure = err != QNetworkReply::NoError && int(err) < 200;
+  // TLS, proxy), even when a status line had already arrived. A 407 is a
+  // complete answer, though: Qt files it among the proxy errors.
+  const bool answered407 = err == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407;
+  const bool transportFailure = err != QNetworkReply::NoError && int(err) < 200 && !answered407;
   if (transportFailure || !status.isValid()) {
     if (err == QNetworkReply::NoError) {
       out.error = BackendError::status(0, out.body);

@@ -115,6 +115,8 @@ void TestLiveScores::statusRule_data() {
   QTest::newRow("204 fails even with a body") << 204 << games << false << status << QString();
   QTest::newRow("304 fails even with a body") << 304 << games << false << status << QString();
   QTest::newRow("404") << 404 << QByteArray("not here") << false << status << QStringLiteral("not here");
+  QTest::newRow("407 from the server is a status") << 407 << QByteArray("proxy says no") << false << status
+                                                 << QStringLiteral("proxy says no");
   QTest::newRow("500 keeps its body") << 500 << QByteArray(R"({"error":"boom"})") << false << status
                                       << QStringLiteral(R"({"error":"boom"})");
   QTest::newRow("500 non-UTF-8 body") << 500 << QByteArray("\xff\xfe\xfd") << false << status << QString();
