@@ -100,9 +100,8 @@ void PickTree::enter() {
 
 void PickTree::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    // Return stays the window's: it presses "Done".
     case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
       if (model_.row(currentIndex()) && event->modifiers() == Qt::NoModifier) {
         emit toggleRequested(currentIndex());
         event->accept();

@@ -1,6 +1,6 @@
 #pragma once
 // The tree of one picks tab. Section headers stay expanded and are skipped by
-// the keyboard; a click, Space or Return on a row asks for its toggle. When the
+// the keyboard; a click or Space on a row asks for its toggle. When the
 // rows are rebuilt (every pick or search change) the open groups, the current
 // row and the scroll position survive.
 

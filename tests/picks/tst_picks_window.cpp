@@ -311,9 +311,9 @@ class TestPicksWindow : public QObject {
     QCOMPARE(teams.currentIndex().data().toString(), "England Women");
     QTest::keyClick(&teams, Qt::Key_Space);
     QCOMPARE(listed(teams), "Your teams[England Women*] All teams[India Otago Réunion]");
-    // The row that took its place is current, so Return picks the next one.
+    // The row that took its place is current, so Space picks the next one.
     QCOMPARE(teams.currentIndex().data().toString(), "Otago");
-    QTest::keyClick(&teams, Qt::Key_Return);
+    QTest::keyClick(&teams, Qt::Key_Space);
     QCOMPARE(listed(teams), "Your teams[England Women* Otago*] All teams[India Réunion]");
     QVERIFY(rig.window->window()->isVisible());
     // Up from the top row never lands on a section header.
@@ -330,6 +330,26 @@ class TestPicksWindow : public QObject {
     QTest::keyClicks(&rig.child<QLineEdit>("search"), "ind");
     QTest::keyClick(&rig.child<QLineEdit>("search"), Qt::Key_Return);
     QVERIFY(!rig.window->window()->isVisible());
+  }
+
+  // Return presses "Done" wherever the focus is, a list row included.
+  void returnInTheListCloses_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+  }
+  void returnInTheListCloses() {
+    QFETCH(int, key);
+    Rig rig(server.baseUrl());
+    QVERIFY(rig.showLoaded());
+    auto& search = rig.child<QLineEdit>("search");
+    QTRY_COMPARE(QApplication::focusWidget(), &search);
+    QTest::keyClick(&search, Qt::Key_Down);
+    PickTree& teams = rig.view().teamTree();
+    QCOMPARE(QApplication::focusWidget(), &teams);
+    QTest::keyClick(&teams, Qt::Key(key));
+    QVERIFY(!rig.window->window()->isVisible());
+    QVERIFY(rig.picks.teams().isEmpty());
   }
 
   void reopenKeepsVisibleStateAndRefreshesClosed() {
