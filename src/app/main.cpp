@@ -4,6 +4,7 @@
 #include "app/app_version.h"
 #include "app/builtin_backend.h"
 #include "app/login_item.h"
+#include "app/notch_size.h"
 #include "app/session_platform.h"
 #include "app/settings_migration.h"
 #include "app/settings_store.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   AppDelegate::Options options;
   const QString storePage = settings.value(QStringLiteral("storePageURL")).toString();
   options.storePageUrl = QUrl(storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage);
+  options.notchPreferences = NotchPreferences::load(settings);
   AppDelegate delegate(settings, LiveScores(choice.config, &network), std::move(loginItem), std::move(updater),
                        std::move(options));
   QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

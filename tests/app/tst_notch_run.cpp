@@ -1,0 +1,73 @@
+// The built program on a private X server, with its own settings folder: what
+// the settings file says about the notch reaches the panels.
+
+#include "app/xvfb_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tovlin;
+
+namespace {
+
+// The geometry of the top-level window titled "tovlin notch", or an empty rect.
+QRect notchPanelGeometry() {
+  QProcess p;
+  p.start("xwininfo", {"-root", "-tree"});
+  if (!p.waitForFinished(10000)) return {};
+  static const QRegularExpression line(R"re("tovlin notch":.*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)re");
+  const QRegularExpressionMatch m = line.match(QString::fromUtf8(p.readAllStandardOutput()));
+  if (!m.hasMatch()) return {};
+  return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+}  // namespace
+
+class TestNotchRun : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void notchOverrideFromTheSettingsSizesThePanel() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("config/tovlin"));
+    QVERIFY(QDir(dir.path()).mkpath("runtime"));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile settings(dir.filePath("config/tovlin/TovlinNotch.json"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"loginItemConfigured": true, "notchOverrides": {"M": {"width": 300, "height": 32}}})");
+    settings.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("TOVLIN_BACKEND_URL");  // the built-in backend: games come at once
+    QProcess notch;
+    notch.setProcessEnvironment(env);
+    notch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    notch.start(TOVLIN_NOTCH_EXE, {});
+    QVERIFY(notch.waitForStarted());
+
+    // A 300-point notch: 300 + 148 wide, centred on the 1920-wide screen.
+    QTRY_COMPARE_WITH_TIMEOUT(notchPanelGeometry(), QRect(736, 0, 448, 400), 20000);
+    notch.terminate();
+    QVERIFY(notch.waitForFinished(10000));
+  }
+};
+
+int main(int argc, char** argv) {
+  test::XvfbServer server(1920, 1080);
+  if (!server.ok() || !server.setMonitor("M", QRect(0, 0, 1920, 1080), true)) {
+    fprintf(stderr, "could not start Xvfb\n");
+    return 1;
+  }
+  QCoreApplication app(argc, argv);
+  TestNotchRun t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_notch_run.moc"
