@@ -7,7 +7,9 @@ namespace tovlin {
 QString laStripW(const QString& code) {
   const QString upper = code.toUpper();
   // Lazy letters: a U right before the digits is the optional U, so "INDU19" is "IND".
-  static const QRegularExpression ageGroup(QStringLiteral("^([A-Z]{2,4}?)U?\\d{1,2}$"));
+  // Any decimal digit counts; the letters stay ASCII.
+  static const QRegularExpression ageGroup(QStringLiteral("^([A-Z]{2,4}?)U?\\d{1,2}$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
   if (const auto m = ageGroup.match(upper); m.hasMatch()) return m.captured(1);
 
   static const QLatin1StringView suffixes[] = {

@@ -22,7 +22,8 @@ bool cxIsBreakStatus(const QString& status) {
 QString cxBreakBadge(const QString& status) {
   const QString s = status.toLower();
   if (s.contains(QLatin1StringView("stump"))) {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    // Any decimal digit counts, not only ASCII ones.
+    static const QRegularExpression digits(QStringLiteral("\\d+"), QRegularExpression::UseUnicodePropertiesOption);
     const auto m = digits.match(status);
     return m.hasMatch() ? QStringLiteral("Stumps, Day ") + m.captured(0) : QStringLiteral("Stumps");
   }

@@ -34,6 +34,7 @@ class TstTeamIdentity : public QObject {
     QTest::newRow("U19 glued") << "INDU19" << "IND";
     QTest::newRow("SA U19 glued") << "SAU19" << "SA";
     QTest::newRow("19 glued") << "ENG19" << "ENG";
+    QTest::newRow("non-ASCII digits glued") << QString::fromUtf8("SAU\u0661\u0669") << "SA";
     QTest::newRow("lower U19 glued gives upper") << "pakU19" << "PAK";
     QTest::newRow("four letters and U") << "ABCDU9" << "ABCD";
     QTest::newRow("ending in U is letters") << "AUS19" << "AUS";

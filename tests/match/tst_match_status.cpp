@@ -67,6 +67,7 @@ class TstMatchStatus : public QObject {
     QTest::addColumn<QString>("badge");
     QTest::newRow("stumps first digits") << "Stumps Day 4, 2nd session 3" << "Stumps, Day 4";
     QTest::newRow("stump singular") << "stump" << "Stumps";
+    QTest::newRow("non-ASCII day digits") << QString::fromUtf8("Stumps - Day \uFF13") << QString::fromUtf8("Stumps, Day \uFF13");
     QTest::newRow("lunch before tea") << "Lunch/Tea" << "Lunch";
     QTest::newRow("not a break") << "1st Innings" << "1st Innings";
     QTest::newRow("bad light mixed case") << "BAD light stopped play" << "Bad Light";
