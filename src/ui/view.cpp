@@ -50,10 +50,11 @@ class PaddingNode final : public ModifierNode {
   Edges e_;
 };
 
-class FixedFrameNode final : public ModifierNode {
+// A frame offers its content a size of its choosing and places the answer by
+// its alignment inside its own size; the two kinds differ only in those choices.
+class AlignedFrameNode : public ModifierNode {
  public:
-  FixedFrameNode(NodePtr c, std::optional<qreal> w, std::optional<qreal> h, Alignment a)
-      : ModifierNode(std::move(c)), w_(sane(w)), h_(sane(h)), a_(a) {}
+  AlignedFrameNode(NodePtr c, Alignment a) : ModifierNode(std::move(c)), a_(a) {}
   NodeKind kind() const override { return NodeKind::Frame; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const Proposal cp = childProposal(p);
@@ -68,13 +69,9 @@ class FixedFrameNode final : public ModifierNode {
   }
 
  protected:
-  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
-    const QSizeF cs = content_->size(childProposal(p), ctx);
-    return {w_.value_or(cs.width()), h_.value_or(cs.height())};
-  }
+  virtual Proposal childProposal(const Proposal& p) const = 0;
 
  private:
-  Proposal childProposal(const Proposal& p) const { return {w_ ? w_ : p.width, h_ ? h_ : p.height}; }
   std::optional<qreal> baseline(QSizeF s, const Proposal& p, LayoutContext& ctx, bool first) const {
     const Proposal cp = childProposal(p);
     const QSizeF cs = content_->size(cp, ctx);
@@ -82,29 +79,32 @@ class FixedFrameNode final : public ModifierNode {
     if (b) return *b + alignedOffset(s, cs, a_).y();
     return b;
   }
-  std::optional<qreal> w_, h_;
   Alignment a_;
 };
 
-class FlexFrameNode final : public ModifierNode {
+class FixedFrameNode final : public AlignedFrameNode {
  public:
-  FlexFrameNode(NodePtr c, FlexFrame f) : ModifierNode(std::move(c)), f_(f) {
+  FixedFrameNode(NodePtr c, std::optional<qreal> w, std::optional<qreal> h, Alignment a)
+      : AlignedFrameNode(std::move(c), a), w_(sane(w)), h_(sane(h)) {}
+
+ protected:
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    const QSizeF cs = content_->size(childProposal(p), ctx);
+    return {w_.value_or(cs.width()), h_.value_or(cs.height())};
+  }
+  Proposal childProposal(const Proposal& p) const override { return {w_ ? w_ : p.width, h_ ? h_ : p.height}; }
+
+ private:
+  std::optional<qreal> w_, h_;
+};
+
+class FlexFrameNode final : public AlignedFrameNode {
+ public:
+  FlexFrameNode(NodePtr c, FlexFrame f) : AlignedFrameNode(std::move(c), f.alignment), f_(f) {
     f_.minWidth = sane(f_.minWidth); f_.idealWidth = sane(f_.idealWidth); f_.maxWidth = sane(f_.maxWidth);
     f_.minHeight = sane(f_.minHeight); f_.idealHeight = sane(f_.idealHeight); f_.maxHeight = sane(f_.maxHeight);
     if (f_.minWidth && f_.maxWidth && *f_.maxWidth < *f_.minWidth) f_.maxWidth = f_.minWidth;
     if (f_.minHeight && f_.maxHeight && *f_.maxHeight < *f_.minHeight) f_.maxHeight = f_.minHeight;
-  }
-  NodeKind kind() const override { return NodeKind::Frame; }
-  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
-    const Proposal cp = childProposal(p);
-    const QSizeF cs = content_->size(cp, ctx);
-    out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, f_.alignment), cs), cp, ctx));
-  }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(s, p, ctx, true);
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(s, p, ctx, false);
   }
 
  protected:
@@ -112,6 +112,10 @@ class FlexFrameNode final : public ModifierNode {
     const QSizeF cs = content_->size(childProposal(p), ctx);
     return {resolve(cs.width(), p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
             resolve(cs.height(), p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
+  }
+  Proposal childProposal(const Proposal& p) const override {
+    return {offer(p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
+            offer(p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
   }
 
  private:
@@ -132,17 +136,6 @@ class FlexFrameNode final : public ModifierNode {
     if (mn) w = std::max(*mn, std::min(w, ref));
     if (mx) w = std::min(*mx, std::max(w, ref));
     return w;
-  }
-  Proposal childProposal(const Proposal& p) const {
-    return {offer(p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
-            offer(p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
-  }
-  std::optional<qreal> baseline(QSizeF s, const Proposal& p, LayoutContext& ctx, bool first) const {
-    const Proposal cp = childProposal(p);
-    const QSizeF cs = content_->size(cp, ctx);
-    auto b = first ? content_->firstBaseline(cs, cp, ctx) : content_->lastBaseline(cs, cp, ctx);
-    if (b) return *b + alignedOffset(s, cs, f_.alignment).y();
-    return b;
   }
   FlexFrame f_;
 };
