@@ -24,11 +24,7 @@ struct Face {
 struct Family {
   const char* name;
   std::vector<Face> faces;
-  std::vector<int> weights() const {
-    std::vector<int> w;
-    for (const Face& f : faces) w.push_back(f.weight);
-    return w;
-  }
+  const char* italicFile = nullptr;
 };
 
 const Family& familyOf(const Font& f) {
@@ -41,7 +37,8 @@ const Family& familyOf(const Font& f) {
                              {600, "Inter-SemiBold.otf"},
                              {700, "Inter-Bold.otf"},
                              {800, "Inter-ExtraBold.otf"},
-                             {900, "Inter-Black.otf"}}};
+                             {900, "Inter-Black.otf"}},
+                            "Inter-Italic.otf"};
   static const Family comfortaa{"Comfortaa",
                                 {{300, "Comfortaa-Light.ttf"}, {400, "Comfortaa-Regular.ttf"}, {700, "Comfortaa-Bold.ttf"}}};
   static const Family condensed{"Roboto Condensed",
@@ -74,11 +71,14 @@ bool ensureFace(const char* file) {
   return ok;
 }
 
-int nearest(const std::vector<int>& faces, int w) {
-  int best = faces.front();
-  for (int f : faces)
-    if (std::abs(f - w) < std::abs(best - w) || (std::abs(f - w) == std::abs(best - w) && f > best)) best = f;
-  return best;
+// The face of `family` nearest to weight `w`; a tie goes to the heavier face.
+const Face& nearestFace(const Family& family, int w) {
+  const Face* best = &family.faces.front();
+  for (const Face& f : family.faces) {
+    const int d = std::abs(f.weight - w), bd = std::abs(best->weight - w);
+    if (d < bd || (d == bd && f.weight > best->weight)) best = &f;
+  }
+  return *best;
 }
 
 }  // namespace
@@ -100,18 +100,17 @@ bool ensureFontsLoaded() {
 }
 
 QString familyFor(const Font& f) { return QString::fromLatin1(familyOf(f).name); }
-FontWeight faceWeightFor(const Font& f) { return FontWeight(nearest(familyOf(f).weights(), int(f.weight))); }
+FontWeight faceWeightFor(const Font& f) { return FontWeight(nearestFace(familyOf(f), int(f.weight)).weight); }
 
 QFont toQFont(const Font& f, qreal scale, bool tightened) {
   ensureFontsLoaded();
   const Family& family = familyOf(f);
-  const int weight = nearest(family.weights(), int(f.weight));
-  for (const Face& face : family.faces)
-    if (face.weight == weight) ensureFace(face.file);
-  if (f.italic && &family == &familyOf(Font{})) ensureFace("Inter-Italic.otf");
-  QFont q(familyFor(f));
+  const Face& face = nearestFace(family, int(f.weight));
+  ensureFace(face.file);
+  if (f.italic && family.italicFile) ensureFace(family.italicFile);
+  QFont q(QString::fromLatin1(family.name));
   q.setPointSizeF(std::max<qreal>(0.5, f.size * scale));
-  q.setWeight(QFont::Weight(int(faceWeightFor(f))));
+  q.setWeight(QFont::Weight(face.weight));
   q.setItalic(f.italic);
   q.setHintingPreference(QFont::PreferNoHinting);
   q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias));
