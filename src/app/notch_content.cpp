@@ -83,10 +83,7 @@ std::optional<QString> NotchContent::scrollKeyAt(QPointF pos) const {
   return found;
 }
 
-// Input goes to the areas of the current state: a change not yet drawn (the
-// open mode switched from the menu, say) is laid out first.
 void NotchContent::mousePressEvent(QMouseEvent* e) {
-  layoutNow();
   ui::Host::mousePressEvent(e);
   drag_.reset();
   if (e->button() != Qt::LeftButton) return;
@@ -96,7 +93,6 @@ void NotchContent::mousePressEvent(QMouseEvent* e) {
 }
 
 void NotchContent::mouseMoveEvent(QMouseEvent* e) {
-  layoutNow();
   ui::Host::mouseMoveEvent(e);
   if (!drag_ || !(e->buttons() & Qt::LeftButton)) return;
   const qreal dx = e->position().x() - drag_->start.x();
@@ -112,7 +108,6 @@ void NotchContent::mouseReleaseEvent(QMouseEvent* e) {
   drag_.reset();
   // A drag that ends over a pill does not press it.
   if (dragged && e->button() == Qt::LeftButton) return;
-  layoutNow();
   ui::Host::mouseReleaseEvent(e);
 }
 
@@ -126,16 +121,6 @@ void NotchContent::hoverAt(QPointF pos) {
   QMouseEvent move(QEvent::MouseMove, pos, mapToGlobal(pos), Qt::NoButton, QGuiApplication::mouseButtons(),
                    QGuiApplication::keyboardModifiers());
   mouseMoveEvent(&move);
-}
-
-void NotchContent::leaveEvent(QEvent* e) {
-  layoutNow();
-  ui::Host::leaveEvent(e);
-}
-
-void NotchContent::wheelEvent(QWheelEvent* e) {
-  layoutNow();
-  ui::Host::wheelEvent(e);
 }
 
 }  // namespace tovlin

@@ -36,8 +36,6 @@ class NotchContent : public ui::Host {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
-  void leaveEvent(QEvent* e) override;
-  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void showMenu(QPointF globalPos);

@@ -113,6 +113,22 @@ QRegion Host::region(const QString& id) const {
   return QRegion(path.toFillPolygon().toPolygon());
 }
 
+namespace {
+
+bool isPointerArea(const InputNode* in) {
+  return in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
+         in->type == InputNode::Type::Hover;
+}
+
+// An area's key: its id path, its kind and its place among areas of that path,
+// the same in every layout of the same tree (counters per id path).
+QString areaKey(const LayoutNode& n, const InputNode* in, QHash<QString, int>& counters) {
+  return n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
+         QString::number(counters[n.idPath]++);
+}
+
+}  // namespace
+
 std::vector<Host::Area> Host::areasAt(QPointF pt) const {
   std::vector<Area> out;
   QHash<QString, int> counters;  // per id path, so areas elsewhere do not shift the keys
@@ -122,13 +138,11 @@ std::vector<Host::Area> Host::areasAt(QPointF pt) const {
     if (n.kind == NodeKind::Input) {
       const auto* in = static_cast<const InputNode*>(n.node.get());
       if (in->type == InputNode::Type::HitTesting && !in->hitTesting) return;
-      if (in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
-          in->type == InputNode::Type::Hover) {
+      if (isPointerArea(in)) {
         QPainterPath shape;
         if (auto o = outlineDown(n)) shape = *o; else shape.addRect(n.frame);
         shape = t.map(shape);
-        const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
-                            QString::number(counters[n.idPath]++);
+        const QString key = areaKey(n, in, counters);
         if (shape.contains(pt)) out.push_back({key, shape, in, {}, Axis::Horizontal});
       }
     }
@@ -161,10 +175,8 @@ void Host::updateHover(std::optional<QPointF> p) {
     find = [&](const LayoutNode& n) {
       if (n.kind == NodeKind::Input) {
         const auto* in = static_cast<const InputNode*>(n.node.get());
-        if (in->type == InputNode::Type::Tap || in->type == InputNode::Type::SecondaryTap ||
-            in->type == InputNode::Type::Hover) {
-          const QString key = n.idPath + QLatin1Char('#') + QString::number(int(in->type)) + QLatin1Char('#') +
-                              QString::number(counters[n.idPath]++);
+        if (isPointerArea(in)) {
+          const QString key = areaKey(n, in, counters);
           if (in->type == InputNode::Type::Hover && hovered_.contains(key) && !keys.contains(key)) left.push_back(in->hover);
         }
       }
@@ -177,16 +189,21 @@ void Host::updateHover(std::optional<QPointF> p) {
   for (auto& f : entered) if (f) f(true);
 }
 
+// Input goes to the areas of the current state: a change not yet drawn is laid
+// out first, so a press never lands on what the previous frame showed.
 void Host::mouseMoveEvent(QMouseEvent* e) {
+  layoutNow();
   pointer_ = e->position();
   updateHover(pointer_);
 }
 void Host::leaveEvent(QEvent*) {
+  layoutNow();
   pointer_.reset();
   updateHover(std::nullopt);
 }
 
 void Host::mousePressEvent(QMouseEvent* e) {
+  layoutNow();
   const std::vector<Area> here = areasAt(e->position());
   if (e->button() == Qt::RightButton) {
     for (auto it = here.rbegin(); it != here.rend(); ++it)
@@ -204,6 +221,7 @@ void Host::mousePressEvent(QMouseEvent* e) {
 
 void Host::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || pressedTap_.isEmpty()) return;
+  layoutNow();
   const QString pressed = pressedTap_;
   pressedTap_.clear();
   for (const Area& a : areasAt(e->position()))
@@ -215,6 +233,7 @@ void Host::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void Host::wheelEvent(QWheelEvent* e) {
+  layoutNow();
   const std::vector<Area> here = areasAt(e->position());
   for (auto it = here.rbegin(); it != here.rend(); ++it) {
     if (it->scrollKey.isEmpty()) continue;
