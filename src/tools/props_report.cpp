@@ -1,5 +1,6 @@
 #include "tools/props_report.h"
 
+#include "card/card_report.h"
 #include "match/fenwa_conversions.h"
 #include "match/fenwa_di_parts.h"
 #include "match/fenwa_props_bridge.h"
@@ -22,6 +23,7 @@ QJsonObject propsReport(const QByteArray& contentStateJson, const LocalTimeConte
       {QStringLiteral("parts"), FenwaDIParts(p).toJson()},
       {QStringLiteral("attributes"), fenwaAttributes(p).toJson()},
       {QStringLiteral("state"), stateJson},
+      {QStringLiteral("card"), cardReport(p)},
   };
 }
 

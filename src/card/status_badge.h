@@ -1,0 +1,29 @@
+#pragma once
+// The status row's texts: the match label and the badge (red LIVE with a dot,
+// an orange delay, a grey break, the completion text, or nothing before the start).
+
+#include "card/card_facts.h"
+#include "card/card_palette.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace tovlin {
+
+struct BadgeData {
+  QString text;
+  QColor color;  // the text's and the dot's
+  bool isLive = false;
+  bool operator==(const BadgeData&) const = default;
+};
+
+inline constexpr QColor kDelayOrange = rgbF(1.0, 0.573, 0.18);
+
+std::optional<BadgeData> cxBadge(const FenwaPropsBridge& p, const FenwaCardFacts& f, CardMode mode,
+                                 const CardPalette& palette);
+// "Match", or the record's label, with the test day session after a bullet.
+QString cxMatchLabel(const FenwaPropsBridge& p);
+
+}  // namespace tovlin
