@@ -2,29 +2,37 @@
 
 #include "ui/node.h"
 
-#include <array>
 #include <cmath>
 
 namespace tovlin::ui {
 
 namespace {
 
-// How far a continuous corner reaches along each edge, per point of radius, and
-// the superellipse exponent that makes its 45° point sit where a circular corner's would.
+// How far a fully smoothed continuous corner reaches along each edge, per point
+// of radius, and the superellipse exponent that puts its 45° point where a
+// circular corner's would sit.
 constexpr qreal kReach = 1.528665;
+constexpr qreal kExponent = 3.257;
 constexpr int kSteps = 24;
 
-const std::array<QPointF, kSteps + 1>& unitCorner() {
-  static const std::array<QPointF, kSteps + 1> table = [] {
-    std::array<QPointF, kSteps + 1> t{};
-    const qreal e = 2.0 / 3.257;
-    for (int i = 0; i <= kSteps; ++i) {
-      const qreal th = (M_PI / 2) * i / kSteps;
-      t[i] = {std::pow(std::cos(th), e), std::pow(std::sin(th), e)};
-    }
-    return t;
-  }();
-  return table;
+// One continuous corner in a shape whose shorter side is 2 × `half`: when the
+// full reach does not fit, the smoothing gives way (reach and exponent shrink
+// towards a circular arc) while the radius, read at the 45° point, stays; a
+// radius beyond half the side is a capsule's end.
+struct CornerCurve {
+  qreal reach = 0;
+  qreal exponent = 2;
+};
+
+CornerCurve cornerCurve(qreal radius, qreal half) {
+  if (!(radius > 0) || !(half > 0)) return {};
+  const qreal r = std::min(radius, half);
+  const qreal reach = std::min(radius * kReach, half);
+  if (reach >= radius * kReach) return {reach, kExponent};
+  // The 45° point of |x|^n + |y|^n = 1 scaled by `reach` lies (1 − 2^(−1/n))·reach
+  // in from the corner on each axis; a circle's lies (1 − 1/√2)·r in.
+  const qreal inset = (1 - M_SQRT1_2) * r / reach;
+  return {reach, std::max<qreal>(2, -M_LN2 / std::log(1 - inset))};
 }
 
 qreal clampRadius(qreal r, const QRectF& rect);
@@ -78,24 +86,28 @@ QPainterPath continuousRoundedRect(const QRectF& r, const CornerRadii& c) {
 
 QPainterPath buildContinuous(const QRectF& r, const CornerRadii& c) {
   const qreal half = std::min(r.width(), r.height()) / 2;
-  auto reach = [&](qreal radius) { return radius > 0 ? std::min(radius * kReach, half) : 0.0; };
-  const qreal tl = reach(c.topLeading), tr = reach(c.topTrailing);
-  const qreal br = reach(c.bottomTrailing), bl = reach(c.bottomLeading);
-  const auto& u = unitCorner();
+  const CornerCurve ctl = cornerCurve(c.topLeading, half), ctr = cornerCurve(c.topTrailing, half);
+  const CornerCurve cbr = cornerCurve(c.bottomTrailing, half), cbl = cornerCurve(c.bottomLeading, half);
+  const qreal tl = ctl.reach, tr = ctr.reach, br = cbr.reach, bl = cbl.reach;
+  // The unit quarter curve from the edge's end (i = 0: (1, 0)) to the next edge's start.
+  auto u = [](const CornerCurve& k, int i) {
+    const qreal th = (M_PI / 2) * i / kSteps, e = 2.0 / k.exponent;
+    return QPointF(std::pow(std::cos(th), e), std::pow(std::sin(th), e));
+  };
   QPainterPath p;
   p.moveTo(r.left() + tl, r.top());
   p.lineTo(r.right() - tr, r.top());
   for (int i = kSteps; i >= 0 && tr > 0; --i)
-    p.lineTo(r.right() - tr + tr * u[i].x(), r.top() + tr - tr * u[i].y());
+    p.lineTo(r.right() - tr + tr * u(ctr, i).x(), r.top() + tr - tr * u(ctr, i).y());
   p.lineTo(r.right(), r.bottom() - br);
   for (int i = 0; i <= kSteps && br > 0; ++i)
-    p.lineTo(r.right() - br + br * u[i].x(), r.bottom() - br + br * u[i].y());
+    p.lineTo(r.right() - br + br * u(cbr, i).x(), r.bottom() - br + br * u(cbr, i).y());
   p.lineTo(r.left() + bl, r.bottom());
   for (int i = kSteps; i >= 0 && bl > 0; --i)
-    p.lineTo(r.left() + bl - bl * u[i].x(), r.bottom() - bl + bl * u[i].y());
+    p.lineTo(r.left() + bl - bl * u(cbl, i).x(), r.bottom() - bl + bl * u(cbl, i).y());
   p.lineTo(r.left(), r.top() + tl);
   for (int i = 0; i <= kSteps && tl > 0; ++i)
-    p.lineTo(r.left() + tl - tl * u[i].x(), r.top() + tl - tl * u[i].y());
+    p.lineTo(r.left() + tl - tl * u(ctl, i).x(), r.top() + tl - tl * u(ctl, i).y());
   p.closeSubpath();
   return p;
 }
@@ -127,8 +139,11 @@ CornerRadii Shape::cornerExtents(const QRectF& r) const {
   switch (kind_) {
     case Kind::Rectangle: return {};
     case Kind::RoundedRectangle: {
-      const qreal k = style_ == CornerStyle::Continuous ? kReach : 1.0;
-      auto e = [&](qreal radius) { return radius > 0 ? std::min(radius * k, half) : 0.0; };
+      const bool continuous = style_ == CornerStyle::Continuous;
+      auto e = [&](qreal radius) {
+        if (continuous) return cornerCurve(radius, half).reach;
+        return radius > 0 ? std::min(radius, half) : 0.0;
+      };
       return {e(radii_.topLeading), e(radii_.bottomLeading), e(radii_.bottomTrailing), e(radii_.topTrailing)};
     }
     default: {

@@ -2,6 +2,7 @@
 // that fade as one, hairlines of one device pixel, the embedded fonts and symbols.
 #include "ui/font_registry.h"
 #include "ui/ui.h"
+#include "support/pixel_probes.h"
 
 #include <QFontDatabase>
 #include <QtTest>
@@ -35,6 +36,8 @@ class TestRender : public QObject {
   void textDrawsTheSameEveryTime();
   void symbols();
   void continuousCorners();
+  void cornerRadiiFromPixels_data();
+  void cornerRadiiFromPixels();
   void shapeOutline();
   void curvedClipKeepsWhatIsBehind();
   void materialBlursWhatIsBehind();
@@ -201,6 +204,36 @@ void TestRender::continuousCorners() {
   const QPainterPath big = RoundedRectangle(500, CornerStyle::Continuous).path(r);
   QCOMPARE(big.boundingRect(), r);
   QVERIFY(big.contains(QPointF(50, 30)));
+}
+
+void TestRender::cornerRadiiFromPixels_data() {
+  QTest::addColumn<QSizeF>("size");
+  QTest::addColumn<qreal>("radius");
+  QTest::addColumn<qreal>("expected");
+  // Where the full smoothing does not fit, the corner keeps its radius.
+  QTest::newRow("closed notch 24 high") << QSizeF(156, 24) << 12.0 << 12.0;
+  QTest::newRow("closed notch 36 high") << QSizeF(156, 36) << 12.0 << 12.0;
+  QTest::newRow("small badge") << QSizeF(20, 20) << 8.0 << 8.0;
+  QTest::newRow("wide small badge") << QSizeF(34, 20) << 8.0 << 8.0;
+  QTest::newRow("large badge") << QSizeF(32, 32) << 8.0 << 8.0;
+  QTest::newRow("open notch") << QSizeF(400, 180) << 32.0 << 32.0;
+  // A radius of half the side or more is a capsule: ends of radius half the side.
+  QTest::newRow("moment capsule") << QSizeF(328, 37) << 24.0 << 18.5;
+  QTest::newRow("over large radius") << QSizeF(100, 60) << 500.0 << 30.0;
+}
+
+void TestRender::cornerRadiiFromPixels() {
+  QFETCH(QSizeF, size);
+  QFETCH(qreal, radius);
+  QFETCH(qreal, expected);
+  constexpr qreal kScale = 8;
+  const QImage img = renderToImage(RoundedRectangle(radius, CornerStyle::Continuous).fill(QColor(Qt::white)), size, kScale);
+  const QRect all = img.rect();
+  for (const QPoint corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()}) {
+    const auto measured = tovlin::test::measuredCornerRadius(img, kScale, corner);
+    QVERIFY(measured);
+    QVERIFY2(std::abs(*measured - expected) <= 0.5, qPrintable(QString::number(*measured)));
+  }
 }
 
 void TestRender::shapeOutline() {
