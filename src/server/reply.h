@@ -15,8 +15,9 @@ struct Reply {
   QByteArray contentType = "application/json";
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
+  QString note;  // for the request log only, never sent: why a reply failed
 
-  static Reply json(QByteArray body, int status = 200) { return Reply{status, "application/json", std::move(body), {}}; }
+  static Reply json(QByteArray body, int status = 200) { return Reply{status, "application/json", std::move(body), {}, {}}; }
   static Reply json(const QJsonObject& o, int status = 200) {
     return json(QJsonDocument(o).toJson(QJsonDocument::Compact), status);
   }

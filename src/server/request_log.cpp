@@ -4,15 +4,32 @@
 
 namespace tovlin::server {
 
-QString requestLogLine(const QByteArray& method, const QString& path, int status, double milliseconds) {
-  // Control characters in the path would let a caller forge log lines.
-  QString clean = path.left(200);
+namespace {
+
+bool unsafeInLog(char16_t c) {
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f)      // C0, DEL and C1 (NEL among them)
+         || c == 0x2028 || c == 0x2029             // line and paragraph separators
+         || (c >= 0x202a && c <= 0x202e)           // embeddings and overrides
+         || (c >= 0x2066 && c <= 0x2069);          // isolates
+}
+
+}  // namespace
+
+QString logSafe(const QString& text, qsizetype limit) {
+  QString clean = text.left(limit);
   for (QChar& c : clean)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
-  return QStringLiteral("[tovlin-server] %1 %2 %3 %4 ms")
-      .arg(QString::fromLatin1(method), clean)
-      .arg(status)
-      .arg(QString::number(milliseconds, 'f', 2));
+    if (unsafeInLog(c.unicode())) c = QLatin1Char('?');
+  return clean;
+}
+
+QString requestLogLine(const QByteArray& method, const QString& path, int status, double milliseconds,
+                       const QString& note) {
+  QString line = QStringLiteral("[tovlin-server] %1 %2 %3 %4 ms")
+                     .arg(logSafe(QString::fromLatin1(method), 16), logSafe(path))
+                     .arg(status)
+                     .arg(QString::number(milliseconds, 'f', 2));
+  if (!note.isEmpty()) line += QStringLiteral(" (") + logSafe(note) + QLatin1Char(')');
+  return line;
 }
 
 LogSink stdoutLog() {

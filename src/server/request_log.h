@@ -11,7 +11,14 @@ namespace tovlin::server {
 
 using LogSink = std::function<void(const QString& line)>;
 
-QString requestLogLine(const QByteArray& method, const QString& path, int status, double milliseconds);
+// `note` says why a reply failed, when the server knows more than it sends.
+QString requestLogLine(const QByteArray& method, const QString& path, int status, double milliseconds,
+                       const QString& note = {});
+
+// Outside text as it may stand in a log line: at most `limit` characters,
+// every character that could end the line, move the cursor or turn the text's
+// direction shown as '?'.
+QString logSafe(const QString& text, qsizetype limit = 200);
 
 // Writes lines to standard output, flushed per line.
 LogSink stdoutLog();

@@ -17,9 +17,9 @@ Reply unauthorized() {
   return Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("missing or invalid API key"));
 }
 
-Reply methodNotAllowed(const char* allowed) {
-  Reply r = Reply::error(405, QStringLiteral("method_not_allowed"), QStringLiteral("use %1").arg(QLatin1String(allowed)));
-  r.headers.append(qMakePair(QByteArray("Allow"), QByteArray(allowed)));
+Reply methodNotAllowed(const QByteArray& allowed) {
+  Reply r = Reply::error(405, QStringLiteral("method_not_allowed"), QStringLiteral("use %1").arg(QString::fromLatin1(allowed)));
+  r.headers.append(qMakePair(QByteArray("Allow"), allowed));
   return r;
 }
 
@@ -30,8 +30,24 @@ Reply tooLarge() {
                       QStringLiteral("request bodies are limited to %1 bytes").arg(Routes::kMaxBody));
 }
 
+// The driver's text stays in the log: it tells a caller about the schema.
 Reply storeFailure(const json::Error& e) {
-  return Reply::error(500, QStringLiteral("database_error"), e.message);
+  Reply r = Reply::error(500, QStringLiteral("database_error"), QStringLiteral("the catalogue could not be read"));
+  r.note = e.message;
+  return r;
+}
+
+bool hasHeader(const Reply& r, QByteArrayView name) {
+  for (const auto& h : r.headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The headers every reply carries. Live data: no cache along the way may keep
+// a reply, unless its route says otherwise (a crest never changes under its URL).
+Reply finished(Reply r) {
+  if (!hasHeader(r, "Cache-Control")) r.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
+  return r;
 }
 
 QJsonObject teamRowJson(const TeamRow& t, const QString& imageBase) {
@@ -60,27 +76,57 @@ QString initials(const QString& name) {
 Routes::Routes(QByteArray anonKey, CatalogueStore& store, MatchFeed& feed, QString imageBase, UpdateInfo update)
     : access_(std::move(anonKey)), store_(store), feed_(feed), imageBase_(std::move(imageBase)), update_(std::move(update)) {}
 
-Reply Routes::handle(const Request& r) {
-  const QString& p = r.path;
-  if (p == QLatin1String("/functions/v1/la-island-state")) return islandState(r);
-  if (p == QLatin1String("/functions/v1/mac-notch")) return macNotch(r);
-  if (p == QLatin1String("/rest/v1/rpc/list_teams_for_widget_picker")) return teamsForPicker(r);
-  if (p == QLatin1String("/rest/v1/user_profiles")) return userProfiles(r);
-  if (p == QLatin1String("/health")) {
-    if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
-    return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
-  }
-  if (p == QLatin1String("/updates/latest.json")) {
-    if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
-    return updates();
-  }
-  if (p.startsWith(QLatin1String("/images/cricket/"))) return image(r);
-  return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no route for this path"));
+using R = Routes;
+const std::array<Routes::Route, 7> Routes::kTable = {{
+    {QLatin1StringView("/functions/v1/mac-notch"), false, Access::EdgeFunction, {"GET"}, Runs::AnyThread, &R::macNotch},
+    {QLatin1StringView("/functions/v1/la-island-state"), false, Access::EdgeFunction, {"POST"}, Runs::AnyThread, &R::islandState},
+    {QLatin1StringView("/rest/v1/user_profiles"), false, Access::Rest, {"GET"}, Runs::OwnerThread, &R::userProfiles},
+    {QLatin1StringView("/rest/v1/rpc/list_teams_for_widget_picker"), false, Access::Rest, {"POST"}, Runs::OwnerThread,
+     &R::teamsForPicker},
+    {QLatin1StringView("/health"), false, Access::Open, {"GET", "HEAD"}, Runs::AnyThread, &R::health},
+    {QLatin1StringView("/updates/latest.json"), false, Access::Open, {"GET", "HEAD"}, Runs::AnyThread, &R::updates},
+    {QLatin1StringView("/images/cricket/"), true, Access::Open, {"GET", "HEAD"}, Runs::OwnerThread, &R::image},
+}};
+
+const Routes::Route* Routes::find(QStringView path) {
+  for (const Route& route : kTable)
+    if (route.prefix ? path.startsWith(route.path) : path == route.path) return &route;
+  return nullptr;
 }
 
+Routes::Runs Routes::runsOf(QStringView path) {
+  const Route* route = find(path);
+  return route ? route->runs : Runs::AnyThread;
+}
+
+Reply Routes::refusal(int status, const QString& code, const QString& message) {
+  return finished(Reply::error(status, code, message));
+}
+
+Reply Routes::handle(const Request& r) { return finished(dispatch(r)); }
+
+Reply Routes::dispatch(const Request& r) {
+  // Before the key: a caller without one must not make the server hold a large body.
+  if (r.body.size() > kMaxBody) return tooLarge();
+  const Route* route = find(r.path);
+  if (!route) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no route for this path"));
+  const bool allowed = route->access == Access::Open           ? true
+                       : route->access == Access::EdgeFunction ? access_.edgeFunction(r)
+                                                               : access_.rest(r);
+  if (!allowed) return unauthorized();
+  QByteArray allow;
+  for (const char* m : route->methods) {
+    if (!m) continue;
+    if (r.method == m) return (this->*route->handler)(r);
+    if (!allow.isEmpty()) allow += ", ";
+    allow += m;
+  }
+  return methodNotAllowed(allow);
+}
+
+Reply Routes::health(const Request&) { return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); }
+
 Reply Routes::macNotch(const Request& r) {
-  if (!access_.edgeFunction(r)) return unauthorized();
-  if (r.method != "GET") return methodNotAllowed("GET");
   const QString part = r.query.queryItemValue(QStringLiteral("part"));
   if (part == QLatin1String("live")) return Reply::json(feed_.gamesReply());
   if (part == QLatin1String("picker")) return picker();
@@ -120,9 +166,6 @@ Reply Routes::picker() {
 }
 
 Reply Routes::islandState(const Request& r) {
-  if (!access_.edgeFunction(r)) return unauthorized();
-  if (r.method != "POST") return methodNotAllowed("POST");
-  if (r.body.size() > kMaxBody) return tooLarge();
   const json::Result<QJsonObject> body = json::parseObject(r.body);
   if (!body.ok()) return badRequest(body.error().message);
   const QJsonValue id = body->value(QStringLiteral("fixture_id"));
@@ -135,8 +178,6 @@ Reply Routes::islandState(const Request& r) {
 }
 
 Reply Routes::userProfiles(const Request& r) {
-  if (!access_.rest(r)) return unauthorized();
-  if (r.method != "GET") return methodNotAllowed("GET");
   const QString select = r.query.queryItemValue(QStringLiteral("select"), QUrl::FullyDecoded);
   if (select != QLatin1String("favourite_teams_by_league"))
     return badRequest(QStringLiteral("select must be favourite_teams_by_league"));
@@ -150,9 +191,6 @@ Reply Routes::userProfiles(const Request& r) {
 }
 
 Reply Routes::teamsForPicker(const Request& r) {
-  if (!access_.rest(r)) return unauthorized();
-  if (r.method != "POST") return methodNotAllowed("POST");
-  if (r.body.size() > kMaxBody) return tooLarge();
   QJsonObject body;
   if (!r.body.trimmed().isEmpty()) {
     const json::Result<QJsonObject> parsed = json::parseObject(r.body);
@@ -168,7 +206,9 @@ Reply Routes::teamsForPicker(const Request& r) {
     if (ids->size() > CatalogueStore::kMaxIds) return badRequest(QStringLiteral("p_ids: at most %1 ids").arg(CatalogueStore::kMaxIds));
     rows = store_.teamsWithIds(*ids);
   } else if (query && !query->trimmed().isEmpty()) {
-    rows = store_.teamsMatching(query->trimmed());
+    const QString text = query->trimmed();
+    if (text.size() > kMaxSearchChars) return badRequest(QStringLiteral("p_query: at most %1 characters").arg(kMaxSearchChars));
+    rows = store_.teamsMatching(text);
   } else {
     rows = store_.firstTeams();
   }
@@ -179,7 +219,6 @@ Reply Routes::teamsForPicker(const Request& r) {
 }
 
 Reply Routes::image(const Request& r) {
-  if (r.method != "GET" && r.method != "HEAD") return methodNotAllowed("GET");
   static const QRegularExpression pattern(QStringLiteral("^/images/cricket/(teams|players)/(\\d{1,9})/(\\d{1,9})\\.png$"));
   const QRegularExpressionMatch m = pattern.match(r.path);
   const Reply missing = Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no such image"));
@@ -198,11 +237,11 @@ Reply Routes::image(const Request& r) {
     // Avatars share the painter's cache; their ids never meet a team id's.
     png = painter_.crest(-id, initials(playerName(*team, index)), team->colourHex);
   }
-  Reply reply{200, "image/png", png, {{"Cache-Control", "public, max-age=86400"}}};
+  Reply reply{200, "image/png", png, {{"Cache-Control", "public, max-age=86400"}}, {}};
   return reply;
 }
 
-Reply Routes::updates() const {
+Reply Routes::updates(const Request&) {
   return Reply::json(QJsonObject{{QStringLiteral("version"), update_.version},
                                  {QStringLiteral("url"), update_.url},
                                  {QStringLiteral("notes"), update_.notes}});

@@ -121,17 +121,8 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
   if (update.url.isEmpty()) update.url = imageBase;
   s->routes_ = std::make_unique<Routes>(o.anonKey, *s->store_, *s->feed_, imageBase, update);
 
+  // Every path goes to the route table, which answers unknown ones with a 404.
   TovlinServer* self = s.get();
-  auto handler = [self](const QHttpServerRequest& request) { return self->respond(request); };
-  for (const char* path : {"/health", "/updates/latest.json", "/functions/v1/mac-notch", "/functions/v1/la-island-state",
-                           "/rest/v1/user_profiles", "/rest/v1/rpc/list_teams_for_widget_picker"})
-    self->http_->route(QString::fromLatin1(path), handler);
-  // Live data: no cache along the way may keep a reply.
-  self->http_->afterRequest([](QHttpServerResponse&& response) {
-    if (!response.hasHeader("Cache-Control")) response.addHeader("Cache-Control", "no-store");
-    return std::move(response);
-  });
-  // Images and unknown paths: the routes answer those too (an image or a JSON 404).
   self->http_->setMissingHandler([self](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
     self->respond(request).write(std::move(responder));
   });
@@ -144,8 +135,9 @@ QHttpServerResponse TovlinServer::respond(const QHttpServerRequest& request) {
   const Request r = toRequest(request);
   Reply reply = routes_->handle(r);
   const int status = reply.status;
+  const QString note = reply.note;
   QHttpServerResponse response = toResponse(std::move(reply), r.method == "HEAD");
-  if (options_.log) options_.log(requestLogLine(r.method, r.path, status, double(timer.nsecsElapsed()) / 1e6));
+  if (options_.log) options_.log(requestLogLine(r.method, r.path, status, double(timer.nsecsElapsed()) / 1e6, note));
   return response;
 }
 

@@ -3,6 +3,7 @@
 
 #include "server/catalogue_store.h"
 #include "server/match_simulator.h"
+#include "server/request_log.h"
 #include "server/routes.h"
 
 #include "backend/json.h"
@@ -27,6 +28,12 @@ Request make(const QByteArray& method, const QString& pathAndQuery, const QByteA
   r.headers = std::move(headers);
   r.body = body;
   return r;
+}
+
+QByteArray headerOf(const Reply& r, QByteArrayView name) {
+  for (const auto& h : r.headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+  return {};
 }
 
 QList<QPair<QByteArray, QByteArray>> edge(const QByteArray& key = kKey) { return {{"Authorization", "Bearer " + key}}; }
@@ -95,6 +102,16 @@ class TestRoutes : public QObject {
                                << QByteArray(R"({"fixture_id":1,"pad":")") + QByteArray(Routes::kMaxBody, 'x') + "\"}"
                                << edge() << 413;
     QTest::newRow("rpc oversized") << QByteArray("POST") << rpc << QByteArray(Routes::kMaxBody + 1, ' ') << rest() << 413;
+    // The size is refused before the key is looked at, on every route.
+    QTest::newRow("oversized without key") << QByteArray("POST") << island << QByteArray(Routes::kMaxBody + 1, ' ') << H{}
+                                           << 413;
+    QTest::newRow("oversized to health") << QByteArray("POST") << "/health" << QByteArray(Routes::kMaxBody + 1, ' ') << H{}
+                                         << 413;
+    QTest::newRow("oversized to nowhere") << QByteArray("PUT") << "/x" << QByteArray(Routes::kMaxBody + 1, ' ') << H{} << 413;
+    QTest::newRow("health POST") << QByteArray("POST") << "/health" << QByteArray() << H{} << 405;
+    // SQLite gives up on long LIKE patterns with a 500 of its own words.
+    QTest::newRow("rpc p_query too long") << QByteArray("POST") << rpc
+                                          << QByteArray(R"({"p_query":")") + QByteArray(60000, 'a') + "\"}" << rest() << 400;
     QTest::newRow("island GET") << QByteArray("GET") << island << QByteArray() << edge() << 405;
     QTest::newRow("rpc p_ids wrong") << QByteArray("POST") << rpc << QByteArray(R"({"p_ids":["1"]})") << rest() << 400;
     QTest::newRow("rpc p_query wrong") << QByteArray("POST") << rpc << QByteArray(R"({"p_query":5})") << rest() << 400;
@@ -126,6 +143,41 @@ class TestRoutes : public QObject {
     QVERIFY(error->value(QStringLiteral("error")).isString());
     QVERIFY(error->value(QStringLiteral("message")).isString());
     QVERIFY(!r.body.contains(kKey));
+    QCOMPARE(headerOf(r, "Cache-Control"), QByteArray("no-store"));
+    if (status == 405) QVERIFY(!headerOf(r, "Allow").isEmpty());
+  }
+
+  void everyReplyHasItsHeaders() {
+    const Reply crest = routes_->handle(make("GET", QStringLiteral("/images/cricket/teams/10/10.png")));
+    QCOMPARE(crest.status, 200);
+    // A crest never changes under its URL; everything else is live.
+    QCOMPARE(headerOf(crest, "Cache-Control"), QByteArray("public, max-age=86400"));
+    for (const QString& path : {QStringLiteral("/health"), QStringLiteral("/nowhere"), QStringLiteral("/images/cricket/x.png"),
+                               QStringLiteral("/updates/latest.json")})
+      QCOMPARE(headerOf(routes_->handle(make("GET", path)), "Cache-Control"), QByteArray("no-store"));
+    QCOMPARE(headerOf(Routes::refusal(400, QStringLiteral("bad_request"), QStringLiteral("x")), "Cache-Control"),
+             QByteArray("no-store"));
+    QCOMPARE(headerOf(routes_->handle(make("PUT", QStringLiteral("/health"))), "Allow"), QByteArray("GET, HEAD"));
+  }
+
+  void routeTable() {
+    QVERIFY(Routes::find(u"/functions/v1/mac-notch"));
+    QVERIFY(!Routes::find(u"/functions/v1/mac-notch/x"));
+    QVERIFY(Routes::find(u"/images/cricket/teams/1/1.png"));
+    QVERIFY(!Routes::find(u"/images/cricketeer"));
+    QCOMPARE(Routes::runsOf(u"/functions/v1/la-island-state"), Routes::Runs::AnyThread);
+    QCOMPARE(Routes::runsOf(u"/rest/v1/user_profiles"), Routes::Runs::OwnerThread);
+    QCOMPARE(Routes::runsOf(u"/images/cricket/teams/1/1.png"), Routes::Runs::OwnerThread);
+    QCOMPARE(Routes::runsOf(u"/nowhere"), Routes::Runs::AnyThread);
+  }
+
+  void logLinesCannotBeForged() {
+    const QString forged = QStringLiteral("/a\nb\rc\x1b[2Jd\u0085e\u2028f\u2029g\u009bh\u202ei\u2066j\x7fk");
+    const QString line = requestLogLine("GET", forged, 404, 0.5);
+    QCOMPARE(line, QStringLiteral("[tovlin-server] GET /a?b?c?[2Jd?e?f?g?h?i?j?k 404 0.50 ms"));
+    QCOMPARE(logSafe(QString(500, QLatin1Char('x'))).size(), 200);
+    QCOMPARE(requestLogLine("POST", QStringLiteral("/p"), 500, 1, QStringLiteral("no such table\nx")),
+             QStringLiteral("[tovlin-server] POST /p 500 1.00 ms (no such table?x)"));
   }
 
   void successReplies() {
