@@ -55,22 +55,34 @@ QBrush brushFor(const Paint& paint, const QRectF& b, const Environment& env) {
 
 namespace {
 
-// Offscreen images come from a small pool: fresh large images cost page faults every frame.
+// Offscreen images come from one small pool per thread: fresh large images cost
+// page faults every frame. Bounded by bytes, so a one-off large layer does not stay.
+constexpr qint64 kPoolBytes = 8 * 1024 * 1024;
+std::vector<QImage>& imagePool() {
+  thread_local std::vector<QImage>* pool = new std::vector<QImage>();  // never destroyed: used until thread exit
+  return *pool;
+}
 QImage takeImage(QSize size) {
-  thread_local std::vector<QImage>* pool = new std::vector<QImage>();
-  for (auto it = pool->begin(); it != pool->end(); ++it)
+  std::vector<QImage>& pool = imagePool();
+  for (auto it = pool.begin(); it != pool.end(); ++it)
     if (it->size() == size) {
       QImage img = std::move(*it);
-      pool->erase(it);
+      pool.erase(it);
       return img;
     }
   return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 void giveImage(QImage img) {
-  thread_local std::vector<QImage>* pool = new std::vector<QImage>();
+  if (img.isNull() || !img.isDetached()) return;
+  std::vector<QImage>& pool = imagePool();
   img.setDevicePixelRatio(1);
-  pool->push_back(std::move(img));
-  if (pool->size() > 12) pool->erase(pool->begin());
+  pool.push_back(std::move(img));
+  qint64 bytes = 0;
+  for (const QImage& i : pool) bytes += i.sizeInBytes();
+  while (!pool.empty() && bytes > kPoolBytes) {  // the oldest go first
+    bytes -= pool.front().sizeInBytes();
+    pool.erase(pool.begin());
+  }
 }
 
 // Gradient fills of rectangles, kept as images: gradients are slow to fill and the
