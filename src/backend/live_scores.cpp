@@ -1,5 +1,6 @@
 #include "backend/live_scores.h"
 
+#include "backend/backend_request.h"
 #include "backend/games_reply.h"
 
 #include <QCoroNetworkReply>
@@ -7,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 
 #include <memory>
 
@@ -24,46 +24,21 @@ struct LaterDelete {
   void operator()(QNetworkReply* r) const { r->deleteLater(); }
 };
 
-QNetworkRequest makeRequest(const BackendConfig& config, const QString& pathAndQuery,
-                            std::chrono::milliseconds timeout) {
-  // The URL text is fixed by us: a checked base plus constant paths.
-  QNetworkRequest req(QUrl(config.baseUrl() + pathAndQuery));
-  req.setRawHeader("Authorization", "Bearer " + config.anonKey().toUtf8());
-  req.setTransferTimeout(int(timeout.count()));
-  // The key travels in a header: never follow a redirect that would carry it to another origin.
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  if (!config.extraCaCertificates().isEmpty()) {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> cas = ssl.caCertificates();
-    cas += config.extraCaCertificates();
-    ssl.setCaCertificates(cas);
-    req.setSslConfiguration(ssl);
-  }
-  return req;
-}
-
 // Runs one exchange and applies the status rule: only HTTP 200 passes.
 QCoro::Task<Exchange> perform(QNetworkAccessManager* network, QNetworkRequest req, std::optional<QByteArray> postBody) {
   std::unique_ptr<QNetworkReply, LaterDelete> reply(postBody ? network->post(req, *postBody) : network->get(req));
   co_await reply.get();
-  const QNetworkReply::NetworkError err = reply->error();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   Exchange out;
   if (reply->isOpen()) out.body = reply->readAll();
-  // Codes below 200 are failures of the connection itself (refused, time-out,
-  // TLS, proxy), even when a status line had already arrived. A 407 is a
-  // complete answer, though: Qt files it among the proxy errors.
-  const bool answered407 = err == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407;
-  const bool transportFailure = err != QNetworkReply::NoError && int(err) < 200 && !answered407;
-  if (transportFailure || !status.isValid()) {
-    if (err == QNetworkReply::NoError) {
+  if (!hasCompleteAnswer(*reply)) {
+    if (reply->error() == QNetworkReply::NoError) {
       out.error = BackendError::status(0, out.body);
     } else {
-      out.error = BackendError::transport(int(err), reply->errorString());
+      out.error = BackendError::transport(int(reply->error()), reply->errorString());
     }
     co_return out;
   }
-  const int code = status.toInt();
+  const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (code != 200) out.error = BackendError::status(code, out.body);
   co_return out;
 }
@@ -76,7 +51,7 @@ BackendResult<T> decoded(json::Result<T> r) {
 
 QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNetworkAccessManager* network,
                                                       std::chrono::milliseconds timeout) {
-  Exchange x = co_await perform(network, makeRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), timeout),
+  Exchange x = co_await perform(network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), timeout),
                                 std::nullopt);
   if (x.error) co_return *x.error;
   co_return decoded(decodeGamesReply(x.body));
@@ -85,14 +60,14 @@ QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNet
 QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAccessManager* network,
                                                std::chrono::milliseconds timeout) {
   Exchange x = co_await perform(
-      network, makeRequest(config, QStringLiteral("/functions/v1/mac-notch?part=picker"), timeout), std::nullopt);
+      network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=picker"), timeout), std::nullopt);
   if (x.error) co_return *x.error;
   co_return decoded(decodePickerReply(x.body));
 }
 
 QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetworkAccessManager* network,
                                                     std::chrono::milliseconds timeout, qint64 fixtureId) {
-  QNetworkRequest req = makeRequest(config, QStringLiteral("/functions/v1/la-island-state"), timeout);
+  QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/la-island-state"), timeout);
   req.setRawHeader("Content-Type", "application/json");
   const QByteArray body = json::compact(QJsonObject{{QStringLiteral("fixture_id"), fixtureId}});
   Exchange x = co_await perform(network, req, body);
