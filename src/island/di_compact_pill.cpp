@@ -16,6 +16,8 @@ namespace {
 
 constexpr qreal kPillSpacing = 4;
 constexpr qreal kPillSidePadding = 5;
+// A long score ("1234/10", "412/8d") shrinks to fit its wing before anything is cut.
+constexpr qreal kPillMinimumScale = 0.5;
 
 }  // namespace
 
@@ -44,9 +46,13 @@ ui::View DICompactPill::body() const {
       0, ui::HAlign::Center,
       {ui::View(ui::Text(scoreText()).font(uiFont(kCompactScoreFont)))
            .foregroundColor(ui::Paint(CXColors::white))
+           .lineLimit(1)
+           .minimumScaleFactor(kPillMinimumScale)
            .id(QStringLiteral("score")),
        ui::View(ui::Text(oversText()).font(uiFont(kCompactOversFont)))
            .foregroundColor(ui::Paint(CXColors::label2))
+           .lineLimit(1)
+           .minimumScaleFactor(kPillMinimumScale)
            .id(QStringLiteral("overs"))});
   return ui::HStack(kPillSpacing, ui::VAlign::Center, {leading ? logo : ui::Empty(), numbers, leading ? ui::Empty() : logo})
       .padding(ui::Edge::Horizontal, kPillSidePadding);

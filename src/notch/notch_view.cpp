@@ -2,6 +2,8 @@
 
 #include "design/design_colors.h"
 #include "design/team_colors.h"
+#include "island/di_compact_pill.h"
+#include "island/di_test_state_pill.h"
 #include "island/fenwa_di_compact_leading.h"
 #include "island/fenwa_di_compact_trailing.h"
 #include "island/fenwa_di_expanded.h"
@@ -13,6 +15,7 @@
 #include "scoreboard/design_ui.h"
 #include "ui/activity_indicator.h"
 #include "ui/custom_layout.h"
+#include "ui/layout.h"
 #include "ui/readers.h"
 #include "ui/scroll_view.h"
 #include "ui/shape.h"
@@ -20,6 +23,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tovlin {
@@ -96,6 +100,24 @@ ui::View codeWing(const QString& code) {
 
 }  // namespace
 
+qreal NotchView::wingsHeight() {
+  // Line heights come from the fonts, not from the glyphs, so any sample text
+  // gives the height every score, code and state word gets.
+  static const qreal height = [] {
+    const ui::View samples[] = {
+        DICompactPill{QStringLiteral("AUS"), std::nullopt, QStringLiteral("187/4"), QStringLiteral("19.3"), true},
+        DITestStatePill{QStringLiteral("Lead"), QStringLiteral("275")},
+        codeWing(QStringLiteral("AUS")),
+    };
+    qreal h = 0;
+    for (const ui::View& v : samples) h = std::max(h, ui::sizeThatFits(v, ui::Proposal(kWing - kWingInset, std::nullopt)).height());
+    return std::ceil(h - 1e-6);
+  }();
+  return height;
+}
+
+qreal NotchView::closedHeight(qreal notchHeight) { return std::max(notchHeight, wingsHeight()); }
+
 ui::View NotchView::compactRow() const {
   ui::View left, right;
   if (state.props) {
@@ -105,13 +127,14 @@ ui::View NotchView::compactRow() const {
     left = codeWing(state.shown->localCode);
     right = codeWing(state.shown->visitorCode);
   }
+  const qreal wing = kWing - kWingInset;
   return ui::HStack(0, ui::VAlign::Center,
                     {
-                        left.frame({.minWidth = kWing, .maxWidth = kWing, .alignment = ui::Leading}),
+                        left.frame({.minWidth = wing, .maxWidth = wing, .alignment = ui::Leading}).id(QStringLiteral("leftWing")),
                         ui::Spacer(notchWidth),
-                        right.frame({.minWidth = kWing, .maxWidth = kWing, .alignment = ui::Trailing}),
+                        right.frame({.minWidth = wing, .maxWidth = wing, .alignment = ui::Trailing}).id(QStringLiteral("rightWing")),
                     })
-      .padding(ui::Edge::Horizontal, 2)
+      .padding(ui::Edge::Horizontal, kWingInset)
       .frame(closedSize().width(), closedSize().height());
 }
 

@@ -43,7 +43,9 @@ struct NotchView {
   std::function<void(qint64 fixtureId)> pin;
   std::function<void(QPointF globalPos)> showMenu;
 
+  // Each side of the closed shape beyond the notch: an inset, then the wing's frame.
   static constexpr qreal kWing = 74;
+  static constexpr qreal kWingInset = 2;
   static constexpr qreal kOpenWidth = 400;
   static constexpr qreal kClosedRadius = 12;
   static constexpr qreal kOpenRadius = 32;
@@ -52,7 +54,12 @@ struct NotchView {
   static const QString kShapeId;
 
   bool expanded() const { return open || state.momentShowing; }
-  QSizeF closedSize() const { return {notchWidth + 2 * kWing, notchHeight}; }
+  // Never shorter than the wings' content: a 24-point placeholder notch grows to
+  // the wings' natural height; a taller real notch keeps its own.
+  static qreal closedHeight(qreal notchHeight);
+  // The wings' two-line content at its natural height, from the embedded fonts.
+  static qreal wingsHeight();
+  QSizeF closedSize() const { return {notchWidth + 2 * kWing, closedHeight(notchHeight)}; }
 
   ui::View body() const;
   operator ui::View() const { return body(); }  // NOLINT: a view value

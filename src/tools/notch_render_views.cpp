@@ -67,7 +67,7 @@ RenderScene notch(const RenderRequest& r, bool open) {
   view.notchWidth = notchWidth(r);
   view.open = open;
   const qreal width = std::max(view.notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth);
-  return RenderScene{view.body(), r.width.value_or(width), open ? std::nullopt : std::optional<qreal>(view.notchHeight)};
+  return RenderScene{view.body(), r.width.value_or(width), open ? std::nullopt : std::optional<qreal>(view.closedSize().height())};
 }
 
 const RenderViewRegistration closed{{

@@ -10,6 +10,7 @@
 #include "app/x11_probe.h"
 #include "app/xvfb_server.h"
 #include "notch/notch_model.h"
+#include "notch/notch_view.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,6 +30,8 @@ const QRect kScreen(0, 0, 1920, 1080);
 // The panel hangs at the top centre: 400 wide from x 760.
 const QPoint kOnNotch(960, 5);
 const QPoint kAway(960, 800);
+// The closed shape on the 24-point placeholder notch: as tall as the wings' content.
+QRect closedBounds() { return QRect(122, 0, 156, int(NotchView::closedHeight(24))); }
 
 bool xdotool(const QStringList& args) { return test::XvfbServer::run("xdotool", args); }
 bool moveTo(QPoint p) { return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
@@ -126,7 +129,7 @@ class TestNotchContent : public QObject {
     model_->setPinnedId(std::nullopt);
     screen().setOpen(false);
     QTRY_VERIFY(settled());
-    QTRY_COMPARE(inputBounds(), QRect(122, 0, 156, 24));
+    QTRY_COMPARE(inputBounds(), closedBounds());
   }
 
   void hoverOpensAndLeavingCloses() {
@@ -137,7 +140,7 @@ class TestNotchContent : public QObject {
     QVERIFY(inputBounds().height() > 100);
     QVERIFY(moveTo(kAway));
     QTRY_VERIFY(!screen().open());
-    QTRY_COMPARE(inputBounds(), QRect(122, 0, 156, 24));
+    QTRY_COMPARE(inputBounds(), closedBounds());
   }
 
   void clickModeOpensOnClickOnly() {
@@ -239,7 +242,7 @@ class TestNotchContent : public QObject {
     QTRY_COMPARE(inputBounds().width(), 400);
     QVERIFY(!screen().open());
     model_->setMomentShowing(false);
-    QTRY_COMPARE(inputBounds(), QRect(122, 0, 156, 24));
+    QTRY_COMPARE(inputBounds(), closedBounds());
   }
 };
 

@@ -56,9 +56,11 @@ class TestNotchView : public QObject {
     QTest::addColumn<bool>("open");
     QTest::addColumn<qreal>("panelWidth");
     QTest::addColumn<QRectF>("expected");
-    QTest::newRow("no notch, closed") << 8.0 << false << qreal(400) << QRectF(122, 0, 156, 24);
-    QTest::newRow("200 notch, closed") << 200.0 << false << qreal(400) << QRectF(26, 0, 348, 24);
-    QTest::newRow("260 notch, closed") << 260.0 << false << qreal(408) << QRectF(0, 0, 408, 24);
+    // The placeholder notch is shorter than the wings' two lines: the shape takes theirs.
+    const qreal h = NotchView::wingsHeight();
+    QTest::newRow("no notch, closed") << 8.0 << false << qreal(400) << QRectF(122, 0, 156, h);
+    QTest::newRow("200 notch, closed") << 200.0 << false << qreal(400) << QRectF(26, 0, 348, h);
+    QTest::newRow("260 notch, closed") << 260.0 << false << qreal(408) << QRectF(0, 0, 408, h);
     QTest::newRow("200 notch, open") << 200.0 << true << qreal(400) << QRectF(0, 0, 400, 0);
     QTest::newRow("260 notch, open") << 260.0 << true << qreal(408) << QRectF(4, 0, 400, 0);
   }
@@ -76,12 +78,51 @@ class TestNotchView : public QObject {
     else QCOMPARE(shape.height(), expected.height());
   }
 
+  void closedHeightFitsTheWings_data() {
+    QTest::addColumn<double>("notchHeight");
+    QTest::addColumn<double>("expected");  // 0: the wings' height
+    QTest::newRow("placeholder") << 24.0 << 0.0;
+    QTest::newRow("none") << 0.0 << 0.0;
+    QTest::newRow("taller real notch") << 44.0 << 44.0;
+  }
+  void closedHeightFitsTheWings() {
+    QFETCH(double, notchHeight);
+    QFETCH(double, expected);
+    // Score over overs, or a state word over its number, from the real fonts.
+    QVERIFY2(NotchView::wingsHeight() >= 28 && NotchView::wingsHeight() <= 40, qPrintable(QString::number(NotchView::wingsHeight())));
+    QCOMPARE(NotchView::closedHeight(notchHeight), expected > 0 ? expected : NotchView::wingsHeight());
+    NotchView v = view(false, 200);
+    v.notchHeight = notchHeight;
+    const ui::LayoutResult r = lay(v);
+    QCOMPARE(r.shapePath(NotchView::kShapeId).boundingRect().height(), NotchView::closedHeight(notchHeight));
+  }
+
+  void closedRowFitsItsWidth_data() {
+    QTest::addColumn<double>("notchWidth");
+    QTest::newRow("8") << 8.0;
+    QTest::newRow("200") << 200.0;
+    QTest::newRow("260") << 260.0;
+  }
+  void closedRowFitsItsWidth() {
+    QFETCH(double, notchWidth);
+    NotchView v = view(false, notchWidth);
+    v.state.props = props();
+    const ui::LayoutResult r = lay(v, notchWidth + 148);
+    const QRectF shape = r.shapePath(NotchView::kShapeId).boundingRect();
+    const QRectF left = r.findId("leftWing")->frame, right = r.findId("rightWing")->frame;
+    // Inset, wing, the notch, wing, inset: exactly the closed width.
+    QCOMPARE(left.left() - shape.left(), NotchView::kWingInset);
+    QCOMPARE(shape.right() - right.right(), NotchView::kWingInset);
+    QCOMPARE(right.left() - left.right(), notchWidth);
+  }
+
   void roundedBottomCorners() {
     // Square at the top, rounded at the bottom: the bottom corner pixel is outside the shape.
     const QPainterPath closed = lay(view(false)).shapePath(NotchView::kShapeId);
     QVERIFY(closed.contains(QPointF(122.5, 0.5)));
-    QVERIFY(!closed.contains(QPointF(122.5, 23.5)));
-    QVERIFY(closed.contains(QPointF(122 + 12, 23.5)));
+    const qreal bottom = closed.boundingRect().bottom();
+    QVERIFY(!closed.contains(QPointF(122.5, bottom - 0.5)));
+    QVERIFY(closed.contains(QPointF(122 + 18, bottom - 0.5)));
     const QPainterPath open = lay(view(true)).shapePath(NotchView::kShapeId);
     const QRectF b = open.boundingRect();
     QVERIFY(!open.contains(QPointF(b.left() + 8, b.bottom() - 8)));  // 32 radius
