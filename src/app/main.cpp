@@ -18,13 +18,29 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace tovlin;
 
 int main(int argc, char** argv) {
+  // Answered before anything starts, so packaging checks and `man`-style use never touch the desktop.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tovlin-notch %s\n", kAppVersion);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("Usage: tovlin-notch [--help | --version]\nLive cricket scores in a notch at the top of every screen.\n");
+      return 0;
+    }
+  }
   makeStdoutLineBuffered();
-  preferX11OnWayland();
+  if (preferX11OnWayland()) {
+    logLine(QStringLiteral("[tovlin-notch] Wayland session: the notch runs through XWayland "
+                           "(it needs X11 override-redirect windows and input shapes)"));
+  }
 
   SingleInstance instance;
   if (instance.state() == SingleInstance::State::heldByOther) {

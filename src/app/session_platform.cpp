@@ -11,9 +11,11 @@ std::optional<QByteArray> platformOverride(const SessionEnvironment& env) {
   return QByteArray("xcb");
 }
 
-void preferX11OnWayland() {
+bool preferX11OnWayland() {
   const SessionEnvironment env{qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"), qgetenv("QT_QPA_PLATFORM")};
-  if (auto p = platformOverride(env)) qputenv("QT_QPA_PLATFORM", *p);
+  const std::optional<QByteArray> p = platformOverride(env);
+  if (p) qputenv("QT_QPA_PLATFORM", *p);
+  return p.has_value();
 }
 
 }  // namespace tovlin

@@ -19,6 +19,7 @@ struct SessionEnvironment {
 std::optional<QByteArray> platformOverride(const SessionEnvironment& env);
 
 // Applies platformOverride() to this process; call before QApplication exists.
-void preferX11OnWayland();
+// True when it switched a Wayland session to XWayland.
+bool preferX11OnWayland();
 
 }  // namespace tovlin
