@@ -71,6 +71,14 @@ class AsyncImageNode final : public Node {
   NodeKind kind() const override { return NodeKind::Reader; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.children.push_back(placeNode(*current(ctx), out.frame, p, ctx));
+    // Requested here, where the drawn size is known, so the image decodes at that size.
+    if (ctx.loadImages && QCoreApplication::instance() && ImageCache::isAllowed(url_)) {
+      auto offered = [](std::optional<qreal> v, qreal placed) {
+        return v && std::isfinite(*v) ? std::max(*v, placed) : placed;
+      };
+      const QSizeF drawn(offered(p.width, out.frame.width()), offered(p.height, out.frame.height()));
+      ImageCache::instance().request(url_, drawn, ctx.env.displayScale());
+    }
   }
   std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
     return current(ctx)->firstBaseline(s, p, ctx);
@@ -88,9 +96,7 @@ class AsyncImageNode final : public Node {
     if (QCoreApplication::instance() && ImageCache::isAllowed(url_)) {
       ImageCache& cache = ImageCache::instance();
       ctx.imageUrls.insert(url_);
-      const ImageCache::State st = cache.state(url_);
-      if (st == ImageCache::State::Unknown && ctx.loadImages) cache.request(url_);
-      if (st == ImageCache::State::Loaded && content_) v = content_(Image(cache.image(url_), scale_));
+      if (cache.state(url_) == ImageCache::State::Loaded && content_) v = content_(Image(cache.image(url_), scale_));
     }
     ctx.builds.insert(key, v);
     return v.node();

@@ -1,5 +1,6 @@
 // The image cache against a local HTTP server: arrival, failures, refused
-// schemes and the size limit, each shown through an AsyncImage's placeholder.
+// schemes and the size limits, each shown through an AsyncImage's placeholder;
+// decoding at the drawn size and the bound on decoded bytes.
 #include "ui/image_cache.h"
 #include "ui/ui.h"
 
@@ -23,7 +24,8 @@ QByteArray png(int w, int h) {
   return out;
 }
 
-// Answers GET /logo.png, /big.png and /broken.png; everything else is 404.
+// Answers GET /logo.png, /big.png, /broken.png and /square/SIDE/NAME.png (a
+// SIDE × SIDE image); everything else is 404.
 class Server : public QTcpServer {
  public:
   int requests = 0;
@@ -38,6 +40,7 @@ class Server : public QTcpServer {
           if (path == "/logo.png") body = png(8, 8);
           else if (path == "/big.png") body = png(400, 400) + QByteArray(300000, 'x');
           else if (path == "/broken.png") body = "not an image";
+          else if (path.startsWith("/square/")) body = png(path.split('/').value(2).toInt(), path.split('/').value(2).toInt());
           else status = "404 Not Found";
           s->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -51,8 +54,14 @@ class Server : public QTcpServer {
   QUrl url(const QString& path) const { return QUrl(QString("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
 };
 
-View crest(const QUrl& url) {
-  return AsyncImage(url, Text("IND").id("placeholder")).frame(24, 24);
+View crest(const QUrl& url, qreal side = 24) {
+  return AsyncImage(url, Text("IND").id("placeholder")).frame(side, side);
+}
+
+LayoutResult layoutAt(const View& v, QSizeF size, qreal scale) {
+  LayoutOptions o;
+  o.environment = Environment().withDisplayScale(scale);
+  return layout(v, size, o);
 }
 
 }  // namespace
@@ -65,13 +74,20 @@ class TestImageCache : public QObject {
     ImageCache::instance().setDiskCacheDirectory(dir_.path());
     QVERIFY(server_.isListening());
   }
-  void init() { ImageCache::instance().clear(); ImageCache::instance().setMaxBytesPerImage(8 * 1024 * 1024); }
+  void init() {
+    ImageCache::instance().clear();
+    ImageCache::instance().setMaxBytesPerImage(8 * 1024 * 1024);
+    ImageCache::instance().setMaxDecodedBytes(16 * 1024 * 1024);
+  }
 
   void arrives();
   void failuresKeepThePlaceholder_data();
   void failuresKeepThePlaceholder();
   void refusedSchemes_data();
   void refusedSchemes();
+  void decodesAtTheDrawnSize_data();
+  void decodesAtTheDrawnSize();
+  void boundedByDecodedBytes();
 
  private:
   QTemporaryDir dir_;
@@ -142,6 +158,57 @@ void TestImageCache::refusedSchemes() {
   QCoreApplication::processEvents();
   QCOMPARE(server_.requests, before);
   QVERIFY(ImageCache::isAllowed(QUrl("HTTPS://example.com/a.png")));
+}
+
+void TestImageCache::decodesAtTheDrawnSize_data() {
+  QTest::addColumn<int>("source");
+  QTest::addColumn<qreal>("side");  // drawn, in points
+  QTest::addColumn<qreal>("scale");
+  QTest::addColumn<QSize>("decoded");  // empty: refused
+  QTest::newRow("crest at 2x") << 128 << 24.0 << 2.0 << QSize(48, 48);
+  QTest::newRow("crest at 1x") << 128 << 24.0 << 1.0 << QSize(24, 24);
+  QTest::newRow("smaller than drawn stays") << 16 << 24.0 << 2.0 << QSize(16, 16);
+  QTest::newRow("too large for a crest") << 400 << 24.0 << 2.0 << QSize(0, 0);
+  QTest::newRow("the same drawn large") << 400 << 100.0 << 1.0 << QSize(100, 100);
+}
+
+void TestImageCache::decodesAtTheDrawnSize() {
+  QFETCH(int, source);
+  QFETCH(qreal, side);
+  QFETCH(qreal, scale);
+  QFETCH(QSize, decoded);
+  const QUrl url = server_.url(QString("/square/%1/a.png").arg(source));
+  QSignalSpy arrived(&ImageCache::instance(), &ImageCache::imageArrived);
+  QSignalSpy failed(&ImageCache::instance(), &ImageCache::imageFailed);
+  layoutAt(crest(url, side), {side, side}, scale);
+  QTRY_COMPARE_WITH_TIMEOUT(arrived.count() + failed.count(), 1, 5000);
+  QCOMPARE(ImageCache::instance().image(url).size(), decoded);
+  const LayoutResult r = layoutAt(crest(url, side), {side, side}, scale);
+  QCOMPARE(bool(r.findId("placeholder")), decoded.isEmpty());
+  if (!decoded.isEmpty()) QCOMPARE(r.findKind(NodeKind::Image)->frame.size(), QSizeF(side, side));
+}
+
+// Two new crests every refresh must not grow memory: the least recently drawn go.
+void TestImageCache::boundedByDecodedBytes() {
+  ImageCache& cache = ImageCache::instance();
+  const qint64 one = 48 * 48 * 4;
+  cache.setMaxDecodedBytes(3 * one);
+  QSignalSpy arrived(&cache, &ImageCache::imageArrived);
+  auto url = [&](int i) { return server_.url(QString("/square/128/%1.png").arg(i)); };
+  for (int i = 0; i < 6; ++i) {
+    layoutAt(crest(url(i)), {24, 24}, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), i + 1, 5000);
+    QVERIFY(cache.decodedBytes() <= 3 * one);
+    if (i == 3) layoutAt(crest(url(1)), {24, 24}, 2);  // drawn again: the most recent
+  }
+  QCOMPARE(cache.state(url(5)), ImageCache::State::Loaded);
+  QCOMPARE(cache.state(url(4)), ImageCache::State::Loaded);
+  QCOMPARE(cache.state(url(1)), ImageCache::State::Loaded);
+  for (int i : {0, 2, 3}) QCOMPARE(cache.state(url(i)), ImageCache::State::Unknown);
+  // An evicted crest drawn again loads again and shows.
+  layoutAt(crest(url(0)), {24, 24}, 2);
+  QTRY_COMPARE_WITH_TIMEOUT(cache.state(url(0)), ImageCache::State::Loaded, 5000);
+  QVERIFY(!layoutAt(crest(url(0)), {24, 24}, 2).findId("placeholder"));
 }
 
 QTEST_MAIN(TestImageCache)
