@@ -33,6 +33,9 @@ struct Command {
   // Arguments after the command name; returns the exit status.
   std::function<int(const QStringList& args, CommandIo& io)> run;
   AppKind app = AppKind::core;
+  // For a command whose sub-commands differ (only `widget show` opens a
+  // window): the kind for these arguments, else `app`.
+  std::function<AppKind(const QStringList& args)> appFor = {};
 };
 
 // Sorted by name.

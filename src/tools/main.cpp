@@ -4,17 +4,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// The command named on the command line, before any application object exists.
-const tovlin::tools::Command* requestedCommand(int argc, char** argv) {
+// The command named on the command line, before any application object
+// exists, and the arguments after its name.
+const tovlin::tools::Command* requestedCommand(int argc, char** argv, QStringList& rest) {
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
-    if (!a.startsWith(u'-')) return tovlin::tools::findCommand(a);
+    if (a.startsWith(u'-')) continue;
+    for (int j = i + 1; j < argc; ++j) rest.append(QString::fromLocal8Bit(argv[j]));
+    return tovlin::tools::findCommand(a);
   }
   return nullptr;
 }
@@ -25,8 +29,9 @@ bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentV
 
 int main(int argc, char** argv) {
   using tovlin::tools::AppKind;
-  const tovlin::tools::Command* command = requestedCommand(argc, argv);
-  const AppKind kind = command ? command->app : AppKind::core;
+  QStringList rest;
+  const tovlin::tools::Command* command = requestedCommand(argc, argv, rest);
+  const AppKind kind = !command ? AppKind::core : command->appFor ? command->appFor(rest) : command->app;
 
   std::unique_ptr<QCoreApplication> app;
   if (kind == AppKind::widgets) {

@@ -15,7 +15,7 @@ struct FenwaTeamEntity {
   qint64 id = 0;
   QString name;
   QString code;                    // empty when unknown
-  std::optional<QString> logoURL;
+  std::optional<QString> logoURL = std::nullopt;
   QString gender = QStringLiteral("men");  // "men" or "women"
 
   // Missing code reads "", missing gender "men"; the logo stays absent.

@@ -148,3 +148,19 @@ QCoro::Task<std::optional<QByteArray>> WidgetBackend::widgetSupabaseRPC(const QS
 }
 
 }  // namespace tovlin
+
+namespace tovlin {
+
+QString widgetTeamImageHost(const BackendConfig& backend) {
+  for (QString candidate : {qEnvironmentVariable("TOVLIN_TEAM_IMAGE_HOST"), QStringLiteral(TOVLIN_DEFAULT_TEAM_IMAGE_HOST)}) {
+    candidate = candidate.trimmed();
+    while (candidate.endsWith(u'/')) candidate.chop(1);
+    const QUrl url(candidate, QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty() &&
+        url.path().isEmpty() && !url.hasQuery() && !url.hasFragment())
+      return candidate;
+  }
+  return backend.baseUrl();
+}
+
+}  // namespace tovlin

@@ -41,3 +41,11 @@ class WidgetBackend {
 };
 
 }  // namespace tovlin
+
+namespace tovlin {
+
+// Scheme and host the default team's logo is loaded from: TOVLIN_TEAM_IMAGE_HOST
+// (environment, then build time) when it is an http(s) URL, else the backend's own.
+QString widgetTeamImageHost(const BackendConfig& backend);
+
+}  // namespace tovlin

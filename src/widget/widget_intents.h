@@ -32,9 +32,9 @@ struct ToggleWidgetFollowIntent {
   static constexpr char kTitle[] = "Toggle Lock Screen Updates";
   qint64 fixtureId = 0;
   bool shouldFollow = false;
-  std::optional<QString> localCode;
-  std::optional<QString> visitorCode;
-  std::optional<QString> startingAtRaw;
+  std::optional<QString> localCode = std::nullopt;
+  std::optional<QString> visitorCode = std::nullopt;
+  std::optional<QString> startingAtRaw = std::nullopt;
   void perform() const;
 };
 

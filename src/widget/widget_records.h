@@ -27,9 +27,9 @@ struct WidgetFollowedFixture {
 struct PendingFollowToggle {
   qint64 fixtureId = 0;
   bool follow = false;
-  std::optional<QString> localCode;
-  std::optional<QString> visitorCode;
-  std::optional<QString> startingAtRaw;
+  std::optional<QString> localCode = std::nullopt;
+  std::optional<QString> visitorCode = std::nullopt;
+  std::optional<QString> startingAtRaw = std::nullopt;
   QString queuedAt;  // ISO 8601 UTC, whole seconds, "Z"
 
   static json::Result<PendingFollowToggle> fromJson(const QJsonValue& v, const QString& path);
