@@ -76,16 +76,28 @@ QString initials(const QString& name) {
 Routes::Routes(QByteArray anonKey, CatalogueStore& store, MatchFeed& feed, QString imageBase, UpdateInfo update)
     : access_(std::move(anonKey)), store_(store), feed_(feed), imageBase_(std::move(imageBase)), update_(std::move(update)) {}
 
+namespace {
+
+Routes::Runs anyThread(const Request&) { return Routes::Runs::AnyThread; }
+Routes::Runs ownerThread(const Request&) { return Routes::Runs::OwnerThread; }
+// The live list comes from the feed; the picker from the catalogue.
+Routes::Runs liveOrPicker(const Request& r) {
+  return r.query.queryItemValue(QStringLiteral("part")) == QLatin1String("picker") ? Routes::Runs::OwnerThread
+                                                                                   : Routes::Runs::AnyThread;
+}
+
+}  // namespace
+
 using R = Routes;
 const std::array<Routes::Route, 7> Routes::kTable = {{
-    {QLatin1StringView("/functions/v1/mac-notch"), false, Access::EdgeFunction, {"GET"}, Runs::AnyThread, &R::macNotch},
-    {QLatin1StringView("/functions/v1/la-island-state"), false, Access::EdgeFunction, {"POST"}, Runs::AnyThread, &R::islandState},
-    {QLatin1StringView("/rest/v1/user_profiles"), false, Access::Rest, {"GET"}, Runs::OwnerThread, &R::userProfiles},
-    {QLatin1StringView("/rest/v1/rpc/list_teams_for_widget_picker"), false, Access::Rest, {"POST"}, Runs::OwnerThread,
+    {QLatin1StringView("/functions/v1/mac-notch"), false, Access::EdgeFunction, {"GET"}, liveOrPicker, &R::macNotch},
+    {QLatin1StringView("/functions/v1/la-island-state"), false, Access::EdgeFunction, {"POST"}, anyThread, &R::islandState},
+    {QLatin1StringView("/rest/v1/user_profiles"), false, Access::Rest, {"GET"}, ownerThread, &R::userProfiles},
+    {QLatin1StringView("/rest/v1/rpc/list_teams_for_widget_picker"), false, Access::Rest, {"POST"}, ownerThread,
      &R::teamsForPicker},
-    {QLatin1StringView("/health"), false, Access::Open, {"GET", "HEAD"}, Runs::AnyThread, &R::health},
-    {QLatin1StringView("/updates/latest.json"), false, Access::Open, {"GET", "HEAD"}, Runs::AnyThread, &R::updates},
-    {QLatin1StringView("/images/cricket/"), true, Access::Open, {"GET", "HEAD"}, Runs::OwnerThread, &R::image},
+    {QLatin1StringView("/health"), false, Access::Open, {"GET", "HEAD"}, anyThread, &R::health},
+    {QLatin1StringView("/updates/latest.json"), false, Access::Open, {"GET", "HEAD"}, anyThread, &R::updates},
+    {QLatin1StringView("/images/cricket/"), true, Access::Open, {"GET", "HEAD"}, ownerThread, &R::image},
 }};
 
 const Routes::Route* Routes::find(QStringView path) {
@@ -94,9 +106,9 @@ const Routes::Route* Routes::find(QStringView path) {
   return nullptr;
 }
 
-Routes::Runs Routes::runsOf(QStringView path) {
-  const Route* route = find(path);
-  return route ? route->runs : Runs::AnyThread;
+Routes::Runs Routes::runsOf(const Request& r) {
+  const Route* route = find(r.path);
+  return route ? route->runs(r) : Runs::AnyThread;
 }
 
 Reply Routes::refusal(int status, const QString& code, const QString& message) {
@@ -128,7 +140,10 @@ Reply Routes::health(const Request&) { return Reply::json(QJsonObject{{QStringLi
 
 Reply Routes::macNotch(const Request& r) {
   const QString part = r.query.queryItemValue(QStringLiteral("part"));
-  if (part == QLatin1String("live")) return Reply::json(feed_.gamesReply());
+  if (part == QLatin1String("live")) {
+    const std::lock_guard lock(feedMutex_);
+    return Reply::json(feed_.gamesReply());
+  }
   if (part == QLatin1String("picker")) return picker();
   return badRequest(QStringLiteral("part must be \"live\" or \"picker\""));
 }
@@ -172,7 +187,11 @@ Reply Routes::islandState(const Request& r) {
   if (id.isUndefined()) return badRequest(QStringLiteral("fixture_id: missing"));
   const std::optional<qint64> fixture = json::toInt64(id);
   if (!fixture) return badRequest(QStringLiteral("fixture_id: expected an integer"));
-  std::optional<QByteArray> reply = feed_.islandReply(*fixture);
+  std::optional<QByteArray> reply;
+  {
+    const std::lock_guard lock(feedMutex_);
+    reply = feed_.islandReply(*fixture);
+  }
   if (!reply) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no fixture %1").arg(*fixture));
   return Reply::json(std::move(*reply));
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <mutex>
 
 namespace tovlin::server {
 
@@ -40,7 +41,7 @@ class Routes {
     bool prefix;  // the path is a folder: everything below it
     Access access;
     std::array<const char*, 2> methods;  // unused slots are null
-    Runs runs;
+    Runs (*runs)(const Request&);
     Reply (Routes::*handler)(const Request&);
   };
 
@@ -48,10 +49,11 @@ class Routes {
 
   // The row for a path; null when no route serves it (the reply is a 404).
   static const Route* find(QStringView path);
-  // Where the reply to a path may be made; unknown paths answer anywhere.
-  static Runs runsOf(QStringView path);
+  // Where the reply to a request may be made; unknown paths answer anywhere.
+  static Runs runsOf(const Request& r);
 
   // The reply to `r`, with every header it carries except the framing ones.
+  // On the thread `runsOf(r)` names.
   Reply handle(const Request& r);
   // The reply to a request refused before its route was asked (a body over
   // the limit, a malformed request): the same headers as every other reply.
@@ -76,6 +78,7 @@ class Routes {
   QString imageBase_;
   UpdateInfo update_;
   CrestPainter painter_;
+  std::mutex feedMutex_;  // the feed is not made for several threads at once
 };
 
 }  // namespace tovlin::server

@@ -3,6 +3,7 @@
 
 #include "server/clock.h"
 #include "server/database_url.h"
+#include "server/http_transport.h"
 #include "server/match_simulator.h"
 #include "server/request_log.h"
 #include "server/routes.h"
@@ -23,6 +24,7 @@ struct ServerOptions {
   QString tlsKeyFile;
   QString publicUrl;     // base of the image URLs in replies; the listening address when empty
   UpdateInfo update;
+  HttpLimits http;       // threads, connection cap and time-outs; the body limit is the routes' own
   LogSink log;           // one line per request; none to stay quiet
   Clock clock;           // the system clock when empty
 };

@@ -2,80 +2,30 @@
 
 #include "server/scenario_feed.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
 
 namespace tovlin::server {
 
 namespace {
 
-QByteArray methodName(QHttpServerRequest::Method m) {
-  using M = QHttpServerRequest::Method;
-  switch (m) {
-    case M::Get: return "GET";
-    case M::Post: return "POST";
-    case M::Put: return "PUT";
-    case M::Delete: return "DELETE";
-    case M::Head: return "HEAD";
-    case M::Options: return "OPTIONS";
-    case M::Patch: return "PATCH";
-    case M::Connect: return "CONNECT";
-    case M::Trace: return "TRACE";
-    default: return "OTHER";
+QString refusalCode(int status) {
+  switch (status) {
+    case 408: return QStringLiteral("request_timeout");
+    case 413: return QStringLiteral("payload_too_large");
+    case 417: return QStringLiteral("expectation_failed");
+    case 431: return QStringLiteral("header_too_large");
+    case 503: return QStringLiteral("busy");
+    case 505: return QStringLiteral("http_version_not_supported");
+    default: return QStringLiteral("bad_request");
   }
-}
-
-Request toRequest(const QHttpServerRequest& r) {
-  Request out;
-  out.method = methodName(r.method());
-  const QUrl url = r.url();
-  out.path = url.path(QUrl::FullyDecoded);
-  out.query = QUrlQuery(url);
-  out.headers = r.headers();
-  out.body = r.body();
-  return out;
-}
-
-QHttpServerResponse toResponse(Reply&& reply, bool head) {
-  QHttpServerResponse r(reply.contentType, head ? QByteArray() : std::move(reply.body),
-                        static_cast<QHttpServerResponse::StatusCode>(reply.status));
-  for (auto& h : reply.headers) r.addHeader(std::move(h.first), std::move(h.second));
-  return r;
-}
-
-json::Result<QSslConfiguration> tlsConfiguration(const QString& certFile, const QString& keyFile) {
-  if (!QSslSocket::supportsSsl()) return json::Error{QStringLiteral("TLS is not available in this Qt build")};
-  QFile cf(certFile), kf(keyFile);
-  if (!cf.open(QIODevice::ReadOnly)) return json::Error{QStringLiteral("cannot read %1").arg(certFile)};
-  if (!kf.open(QIODevice::ReadOnly)) return json::Error{QStringLiteral("cannot read %1").arg(keyFile)};
-  const QList<QSslCertificate> chain = QSslCertificate::fromData(cf.readAll(), QSsl::Pem);
-  if (chain.isEmpty()) return json::Error{QStringLiteral("%1 holds no PEM certificate").arg(certFile)};
-  const QByteArray keyPem = kf.readAll();
-  QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
-  if (key.isNull()) key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
-  if (key.isNull()) return json::Error{QStringLiteral("%1 holds no PEM private key (RSA or EC)").arg(keyFile)};
-  QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-  c.setLocalCertificateChain(chain);
-  c.setPrivateKey(key);
-  c.setProtocol(QSsl::TlsV1_2OrLater);
-  c.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients are not asked for certificates
-  return c;
 }
 
 }  // namespace
 
 TovlinServer::TovlinServer(ServerOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
 
-TovlinServer::~TovlinServer() = default;
+TovlinServer::~TovlinServer() {
+  transport_.reset();  // no worker may reach the routes once they start to go
+}
 
 json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions options, QObject* parent) {
   if (options.anonKey.isEmpty()) return json::Error{QStringLiteral("an anonymous key is required")};
@@ -91,15 +41,24 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
   if (!store.ok()) return store.error();
   s->store_ = std::move(store).value();
 
-  s->http_ = std::make_unique<QHttpServer>();
-  if (tls) {
-    auto c = tlsConfiguration(o.tlsCertFile, o.tlsKeyFile);
-    if (!c.ok()) return c.error();
-    s->http_->sslSetup(*c);
+  TovlinServer* self = s.get();
+  HttpHandlers handlers;
+  handlers.handle = [self](Request& request, const Responder& later) { return self->handle(request, later); };
+  handlers.refusal = [](int status, const QString& message) { return Routes::refusal(status, refusalCode(status), message); };
+  if (o.log) {
+    handlers.log = [self](const QByteArray& method, const QString& path, const Reply& reply, double ms) {
+      self->log(requestLogLine(method, path, reply.status, ms, reply.note));
+    };
+    handlers.notice = [self](const QString& line) { self->log(line); };
   }
-  s->port_ = s->http_->listen(o.address, o.port);
-  if (s->port_ == 0)
-    return json::Error{QStringLiteral("cannot listen on %1:%2").arg(o.address.toString()).arg(o.port)};
+  HttpLimits limits = o.http;
+  limits.maxBody = Routes::kMaxBody;
+  std::optional<TlsFiles> files;
+  if (tls) files = TlsFiles{o.tlsCertFile, o.tlsKeyFile};
+  auto transport = HttpTransport::start(o.address, o.port, limits, std::move(handlers), files);
+  if (!transport.ok()) return transport.error();
+  s->transport_ = std::move(transport).value();
+  s->port_ = s->transport_->port();
 
   QUrl base;
   base.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
@@ -120,25 +79,23 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
   UpdateInfo update = o.update;
   if (update.url.isEmpty()) update.url = imageBase;
   s->routes_ = std::make_unique<Routes>(o.anonKey, *s->store_, *s->feed_, imageBase, update);
-
-  // Every path goes to the route table, which answers unknown ones with a 404.
-  TovlinServer* self = s.get();
-  self->http_->setMissingHandler([self](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-    self->respond(request).write(std::move(responder));
-  });
+  s->ready_.store(s->routes_.get(), std::memory_order_release);
   return s;
 }
 
-QHttpServerResponse TovlinServer::respond(const QHttpServerRequest& request) {
-  QElapsedTimer timer;
-  timer.start();
-  const Request r = toRequest(request);
-  Reply reply = routes_->handle(r);
-  const int status = reply.status;
-  const QString note = reply.note;
-  QHttpServerResponse response = toResponse(std::move(reply), r.method == "HEAD");
-  if (options_.log) options_.log(requestLogLine(r.method, r.path, status, double(timer.nsecsElapsed()) / 1e6, note));
-  return response;
+std::optional<Reply> TovlinServer::handle(Request& request, const Responder& later) {
+  Routes* routes = ready_.load(std::memory_order_acquire);
+  if (!routes) return Routes::refusal(503, QStringLiteral("starting"), QStringLiteral("the server is starting"));
+  if (Routes::runsOf(request) == Routes::Runs::AnyThread) return routes->handle(request);
+  // Queued to this object: dropped, not run, once the server is gone.
+  QMetaObject::invokeMethod(
+      this, [routes, request = std::move(request), later] { later.send(routes->handle(request)); }, Qt::QueuedConnection);
+  return std::nullopt;
+}
+
+void TovlinServer::log(const QString& line) {
+  const std::lock_guard lock(logMutex_);
+  options_.log(line);
 }
 
 }  // namespace tovlin::server

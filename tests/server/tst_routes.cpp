@@ -165,10 +165,13 @@ class TestRoutes : public QObject {
     QVERIFY(!Routes::find(u"/functions/v1/mac-notch/x"));
     QVERIFY(Routes::find(u"/images/cricket/teams/1/1.png"));
     QVERIFY(!Routes::find(u"/images/cricketeer"));
-    QCOMPARE(Routes::runsOf(u"/functions/v1/la-island-state"), Routes::Runs::AnyThread);
-    QCOMPARE(Routes::runsOf(u"/rest/v1/user_profiles"), Routes::Runs::OwnerThread);
-    QCOMPARE(Routes::runsOf(u"/images/cricket/teams/1/1.png"), Routes::Runs::OwnerThread);
-    QCOMPARE(Routes::runsOf(u"/nowhere"), Routes::Runs::AnyThread);
+    const auto runs = [](const QString& path) { return Routes::runsOf(make("GET", path)); };
+    QCOMPARE(runs(QStringLiteral("/functions/v1/la-island-state")), Routes::Runs::AnyThread);
+    QCOMPARE(runs(QStringLiteral("/functions/v1/mac-notch?part=live")), Routes::Runs::AnyThread);
+    QCOMPARE(runs(QStringLiteral("/functions/v1/mac-notch?part=picker")), Routes::Runs::OwnerThread);
+    QCOMPARE(runs(QStringLiteral("/rest/v1/user_profiles")), Routes::Runs::OwnerThread);
+    QCOMPARE(runs(QStringLiteral("/images/cricket/teams/1/1.png")), Routes::Runs::OwnerThread);
+    QCOMPARE(runs(QStringLiteral("/nowhere")), Routes::Runs::AnyThread);
   }
 
   void logLinesCannotBeForged() {
