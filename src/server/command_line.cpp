@@ -60,7 +60,14 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   const QCommandLineOption updateNotes(QStringLiteral("update-notes"),
                                        QStringLiteral("Release notes announced by /updates/latest.json."),
                                        QStringLiteral("TEXT"));
-  p.addOptions({help, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes});
+  const QCommandLineOption threads(QStringLiteral("threads"),
+                                   QStringLiteral("Worker threads (default: one per CPU this process may use, at most 8)."),
+                                   QStringLiteral("N"), QStringLiteral("0"));
+  const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                          QStringLiteral("Open connections at most (default: half the open-file limit)."),
+                                          QStringLiteral("N"), QStringLiteral("0"));
+  p.addOptions({help, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
+                threads, maxConnections});
 
   CommandLine out;
   if (!p.parse(arguments)) return json::Error{p.errorText()};
@@ -104,6 +111,11 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   o.simulator.ballsPerMinute = p.value(speed).toDouble(&ok);
   if (!ok || o.simulator.ballsPerMinute <= 0 || o.simulator.ballsPerMinute > 60000)
     return json::Error{QStringLiteral("--speed wants a number of balls per minute between 0 and 60000")};
+  o.http.threads = p.value(threads).toInt(&ok);
+  if (!ok || o.http.threads < 0 || o.http.threads > 256) return json::Error{QStringLiteral("--threads wants a number from 1 to 256")};
+  o.http.maxConnections = p.value(maxConnections).toInt(&ok);
+  if (!ok || o.http.maxConnections < 0 || o.http.maxConnections > 1'000'000)
+    return json::Error{QStringLiteral("--max-connections wants a number from 1 to 1000000")};
   o.scenarioFile = p.value(scenario);
   o.tlsCertFile = p.value(cert);
   o.tlsKeyFile = p.value(tlsKey);

@@ -65,6 +65,35 @@ void appendNumber(std::string& s, long long n) {
   s.append(digits, end);
 }
 
+// Status line and headers, framing included, ending in the empty line.
+void writeHead(std::string& h, const Reply& reply, bool keepAlive, bool http10, const std::string& dateLine) {
+  h.clear();
+  h.append("HTTP/1.1 ");
+  appendNumber(h, reply.status);
+  h.push_back(' ');
+  const auto reason = http::obsolete_reason(http::status(reply.status));
+  h.append(reason.data(), reason.size());
+  h.append("\r\n");
+  h.append(dateLine);
+  if (!reply.contentType.isEmpty()) {
+    h.append("Content-Type: ");
+    h.append(reply.contentType.constData(), std::size_t(reply.contentType.size()));
+    h.append("\r\n");
+  }
+  h.append("Content-Length: ");
+  appendNumber(h, reply.body.size());
+  h.append("\r\n");
+  for (const auto& [name, value] : reply.headers) {
+    h.append(name.constData(), std::size_t(name.size()));
+    h.append(": ");
+    h.append(value.constData(), std::size_t(value.size()));
+    h.append("\r\n");
+  }
+  if (!keepAlive) h.append("Connection: close\r\n");
+  else if (http10) h.append("Connection: keep-alive\r\n");
+  h.append("\r\n");
+}
+
 // The request as the routes see it; none when the target is not a path.
 std::optional<Request> toRequest(const http::request<http::string_body>& m) {
   Request r;
@@ -236,6 +265,7 @@ class Worker {
   asio::steady_timer sweepTimer_;
   asio::steady_timer backoffTimer_;
   int backoffMs_ = 0;
+  SteadyClock::time_point lastNotice_;  // one line a minute at most
   std::thread thread_;
   std::time_t dateSecond_ = 0;
   std::string dateLine_;
@@ -298,10 +328,10 @@ class Connection final : public ConnectionBase {
     lowest().close(ec);
   }
 
-  bool evictable() const override { return state == State::Idle && buffer_.size() == 0; }
+  bool evictable() const override { return state == State::Idle && !begun(); }
 
   void noticeProgress(SteadyClock::time_point now) override {
-    if (state == State::Idle && buffer_.size() > 0) {
+    if (state == State::Idle && begun()) {
       state = State::Reading;
       deadline = now + std::chrono::milliseconds(shared_.limits.requestTimeoutMs);
     }
@@ -331,6 +361,9 @@ class Connection final : public ConnectionBase {
     if constexpr (kTls) return stream_.next_layer();
     else return stream_;
   }
+
+  // Bytes of the next request have come: held unparsed, or parsed already.
+  bool begun() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
 
   void readRequest() {
     const auto now = SteadyClock::now();
@@ -433,32 +466,7 @@ class Connection final : public ConnectionBase {
     const auto now = SteadyClock::now();
     if (shared_.handlers.log)
       shared_.handlers.log(method_, path_, reply, std::chrono::duration<double, std::milli>(now - started_).count());
-    std::string& h = headBytes_;
-    h.clear();
-    h.append("HTTP/1.1 ");
-    appendNumber(h, reply.status);
-    h.push_back(' ');
-    const auto reason = http::obsolete_reason(http::status(reply.status));
-    h.append(reason.data(), reason.size());
-    h.append("\r\n");
-    h.append(worker_.dateLine());
-    if (!reply.contentType.isEmpty()) {
-      h.append("Content-Type: ");
-      h.append(reply.contentType.constData(), std::size_t(reply.contentType.size()));
-      h.append("\r\n");
-    }
-    h.append("Content-Length: ");
-    appendNumber(h, reply.body.size());
-    h.append("\r\n");
-    for (const auto& [name, value] : reply.headers) {
-      h.append(name.constData(), std::size_t(name.size()));
-      h.append(": ");
-      h.append(value.constData(), std::size_t(value.size()));
-      h.append("\r\n");
-    }
-    if (!keepAlive_) h.append("Connection: close\r\n");
-    else if (http10_) h.append("Connection: keep-alive\r\n");
-    h.append("\r\n");
+    writeHead(headBytes_, reply, keepAlive_, http10_, worker_.dateLine());
     body_ = head_ ? QByteArray() : std::move(reply.body);
     state = State::Writing;
     deadline = now + std::chrono::milliseconds(shared_.limits.replyTimeoutMs);
@@ -518,9 +526,12 @@ void Worker::accept() {
         // The listener stays readable: accepting again at once would spin.
         // Free what may go and wait, serving the open connections meanwhile.
         evictIdle();
-        if (backoffMs_ == 0 && shared_.handlers.notice)
+        const auto now = SteadyClock::now();
+        if (shared_.handlers.notice && (lastNotice_ == SteadyClock::time_point() || now - lastNotice_ > std::chrono::minutes(1))) {
+          lastNotice_ = now;
           shared_.handlers.notice(QStringLiteral("[tovlin-server] cannot accept: %1; waiting for connections to close")
                                       .arg(QString::fromStdString(ec.message())));
+        }
         backoffMs_ = backoffMs_ == 0 ? 50 : std::min(backoffMs_ * 2, 1000);
         backoffTimer_.expires_after(std::chrono::milliseconds(backoffMs_));
         backoffTimer_.async_wait([this](const error_code& e) {
@@ -539,13 +550,14 @@ void Worker::accept() {
 void Worker::accepted(tcp::socket socket) {
   if (shared_.connections.load(std::memory_order_relaxed) >= shared_.limits.maxConnections && !evictIdle()) {
     // Every connection is busy: say so rather than leave the caller waiting.
-    static const std::string kBusy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nCache-Control: no-store\r\n"
-        "Retry-After: 1\r\nConnection: close\r\nContent-Length: 62\r\n\r\n"
-        "{\"error\":\"busy\",\"message\":\"too many connections, try again\"}\n";
+    Reply busy = shared_.handlers.refusal(503, QStringLiteral("too many connections, try again"));
+    busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+    std::string bytes;
+    writeHead(bytes, busy, false, false, dateLine());
+    bytes.append(busy.body.constData(), std::size_t(busy.body.size()));
     error_code ec;
     socket.non_blocking(true, ec);
-    socket.write_some(asio::buffer(kBusy), ec);
+    socket.write_some(asio::buffer(bytes), ec);
     socket.shutdown(tcp::socket::shutdown_send, ec);
     socket.close(ec);
     return;
