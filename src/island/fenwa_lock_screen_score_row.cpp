@@ -116,10 +116,12 @@ ui::View FenwaLockScreenScoreRow::body() const {
           b.overs = side.overs.value_or(kBlank);
           b.superOverRows = superOverRows(side.lines);
           b.compact = compact || sides.showsSuperOverLayout;
-          return b.body();
+          return b;
         };
-        left = block(sides.left, ScoreBlockTeamSide::left);
-        right = block(sides.right, ScoreBlockTeamSide::right);
+        ScoreBlock l = block(sides.left, ScoreBlockTeamSide::left), r = block(sides.right, ScoreBlockTeamSide::right);
+        shareScales({&l, &r});
+        left = l.body();
+        right = r.body();
       }
       centre = ui::HStack(16, ui::VAlign::Center,
                           {left.frame({.maxWidth = ui::Infinity}).id(QStringLiteral("left")), divider,

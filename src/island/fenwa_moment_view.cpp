@@ -17,6 +17,9 @@ namespace {
 
 constexpr qreal kAvatarSize = 20;
 constexpr qreal kAvatarOpacity = 0.3;
+// A long dismissal shrinks this far before it loses its end (the runs).
+constexpr qreal kDismissalMinimumScale = 0.6;
+constexpr qreal kWicketSpacing = 6;
 
 bool present(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
@@ -25,6 +28,12 @@ ui::View white(const QString& text, const FontToken& font) {
 }
 
 }  // namespace
+
+std::pair<QString, QString> FenwaMomentView::splitWicketTitle(const QString& title) {
+  const qsizetype bang = title.indexOf(QLatin1Char('!'));
+  if (bang < 0) return {QString(), title.trimmed()};
+  return {title.left(bang + 1).trimmed(), title.mid(bang + 1).trimmed()};
+}
 
 ui::Paint FenwaMomentView::background() const {
   const QString kind = state.activeMomentKind.value_or(QString());
@@ -41,7 +50,16 @@ ui::View FenwaMomentView::body() const {
 
   ui::View content;
   if (state.activeMomentKind == QStringLiteral("wicket")) {
-    content = white(title, kMomentTitleFont).frame({.maxWidth = ui::Infinity}).id(QStringLiteral("title"));
+    // The exclamation stays whole; the dismissal shrinks, then truncates.
+    const auto [head, dismissal] = splitWicketTitle(title);
+    ui::Views parts;
+    if (!head.isEmpty()) parts.push_back(white(head, kMomentTitleFont).fixedSize().id(QStringLiteral("title")));
+    if (!dismissal.isEmpty() || head.isEmpty())
+      parts.push_back(white(dismissal, kMomentTitleFont)
+                          .minimumScaleFactor(kDismissalMinimumScale)
+                          .allowsTightening(true)
+                          .id(head.isEmpty() ? QStringLiteral("title") : QStringLiteral("dismissal")));
+    content = ui::HStack(kWicketSpacing, ui::VAlign::Center, std::move(parts)).frame({.maxWidth = ui::Infinity});
   } else {
     ui::Views details;
     if (state.activeMomentAvatarURL)

@@ -5,6 +5,8 @@
 #include "ui/paint.h"
 #include "ui/view.h"
 
+#include <utility>
+
 namespace tovlin {
 
 struct FenwaMomentView {
@@ -14,7 +16,10 @@ struct FenwaMomentView {
 
   // By moment kind; a post-game moment takes the winner's colour.
   ui::Paint background() const;
-  // Ids inside: "title", "avatar", "subtitle", "scoreDetail", "banner".
+  // A wicket title's exclamation ("WICKET!") and the dismissal after it; no
+  // exclamation: all of it is the dismissal.
+  static std::pair<QString, QString> splitWicketTitle(const QString& title);
+  // Ids inside: "title", "dismissal", "avatar", "subtitle", "scoreDetail", "banner".
   ui::View body() const;
   operator ui::View() const { return body(); }  // NOLINT: a view value
 };

@@ -37,9 +37,11 @@ ui::View inPlay(const FenwaOverBlock& block, bool compact) {
   strip.clusterMode = BallBadgeStripClusterMode::trailing;
   strip.items = ballBadgeStripItems(block.state.currentOverBallLabels);
   const ui::Gradient fade(QList<ui::GradientStop>{{0, Qt::transparent}, {kStripFadeEnd, Qt::black}, {1, Qt::black}});
+  // Only the first line fades: in a wrapped over the later lines' first balls are new ones.
+  const qreal firstLine = ballBadgeMetrics(strip.size).height + strip.spacing / 2;
   const ui::View balls = strip.body()
                              .frame({.minWidth = 0, .maxWidth = ui::Infinity, .alignment = ui::Trailing})
-                             .mask(ui::LinearGradient(fade, ui::UnitPoint::leading(), ui::UnitPoint::trailing()))
+                             .mask(ui::LinearGradient(fade, ui::UnitPoint::leading(), ui::UnitPoint::trailing()), firstLine)
                              .layoutPriority(0)
                              .id(QStringLiteral("balls"));
   return ui::HStack(compact ? 4 : 8, ui::VAlign::Center, {situation, balls});

@@ -38,6 +38,9 @@ namespace {
 
 qreal lerp(qreal a, qreal b, qreal t) { return a + (b - a) * t; }
 
+// The strip of other games' side insets, also the length of its edge fades.
+constexpr qreal kStripInset = 16;
+
 ui::Paint primary() { return uiPaint(DesignColors::Labels::primary); }
 ui::Paint tertiary() { return uiPaint(DesignColors::Labels::tertiary); }
 
@@ -185,8 +188,14 @@ ui::View NotchView::expandedCard() const {
                           .body()
                           .id(QString::number(id)));
     }
+    // The strip runs under the card's edges: both edges fade over the strip's
+    // inset, so a pill cut by an edge hints that there is more, and one at rest is untouched.
+    const qreal fade = kStripInset / kOpenWidth;
+    const ui::Gradient edges(
+        QList<ui::GradientStop>{{0, Qt::transparent}, {fade, Qt::black}, {1 - fade, Qt::black}, {1, Qt::transparent}});
     rows.push_back(ui::ScrollView(ui::Axis::Horizontal,
-                                  ui::HStack(8, ui::VAlign::Center, pills).padding(ui::Edge::Horizontal, 16))
+                                  ui::HStack(8, ui::VAlign::Center, pills).padding(ui::Edge::Horizontal, kStripInset))
+                       .mask(ui::LinearGradient(edges, ui::UnitPoint::leading(), ui::UnitPoint::trailing()))
                        .id(QStringLiteral("strip")));
   }
   return ui::VStack(0, ui::HAlign::Leading, rows)

@@ -5,9 +5,13 @@
 #include "scoreboard/design_ui.h"
 #include "scoreboard/scoreboard_number.h"
 #include "scoreboard/super_over_block.h"
+#include "ui/layout.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 #include "ui/symbol.h"
+#include "ui/text.h"
+
+#include <algorithm>
 
 namespace tovlin {
 
@@ -15,7 +19,6 @@ namespace {
 
 constexpr qreal kMarkerDiameter = 16;
 constexpr qreal kMarkerGlyph = 10;
-constexpr qreal kScoreMinimumScale = 0.6;
 
 ui::View battingMarker() {
   return ui::ZStack({ui::Circle().fill(ui::Material::UltraThin),
@@ -33,6 +36,45 @@ qreal ScoreBlock::width() const {
   return size == ScoreBlockSize::large ? 130 : 84;
 }
 
+FontToken ScoreBlock::scoreFont() const {
+  return compact                         ? DesignTypography::scoreMedium
+         : size == ScoreBlockSize::large ? DesignTypography::scoreXLarge
+                                         : DesignTypography::scoreLarge;
+}
+
+FontToken ScoreBlock::oversFont() const {
+  return compact ? DesignTypography::caption1Emphasized : DesignTypography::calloutEmphasized;
+}
+
+qreal sharedTextScale(const QStringList& texts, const FontToken& font, qreal width, qreal minimum) {
+  qreal scale = 1;
+  for (const QString& t : texts) {
+    // The same fitting the block's own line does, so the two agree to the bit.
+    const ui::View line = ui::View(ui::Text(t).font(uiFont(font))).lineLimit(1).minimumScaleFactor(minimum);
+    const ui::LayoutResult r = ui::layout(line.frame({.minWidth = width, .maxWidth = width, .alignment = ui::Leading}),
+                                          QSizeF(width, 1000));
+    if (const ui::LayoutNode* n = r.findKind(ui::NodeKind::Text); n && n->textFit) scale = std::min(scale, n->textFit->scale);
+  }
+  return std::max(minimum, scale);
+}
+
+void shareScales(std::vector<ScoreBlock*> blocks) {
+  if (blocks.empty()) return;
+  QStringList scores, overs;
+  qreal width = blocks.front()->width();
+  for (const ScoreBlock* b : blocks) {
+    scores << b->score;
+    overs << b->overs;
+    width = std::min(width, b->width());
+  }
+  const qreal s = sharedTextScale(scores, blocks.front()->scoreFont(), width, kScoreMinimumScale);
+  const qreal o = sharedTextScale(overs, blocks.front()->oversFont(), width, kScoreMinimumScale);
+  for (ScoreBlock* b : blocks) {
+    b->scoreScale = s;
+    b->oversScale = o;
+  }
+}
+
 ui::HAlign ScoreBlock::huggingEdge() const {
   return centerContent ? ui::HAlign::Center : tovlin::huggingEdge(teamSide);
 }
@@ -40,13 +82,13 @@ ui::HAlign ScoreBlock::huggingEdge() const {
 ui::View ScoreBlock::body() const {
   const ui::HAlign edge = huggingEdge();
   const SemanticColor color = textColor(appearance);
-  const FontToken scoreFont = compact                          ? DesignTypography::scoreMedium
-                              : size == ScoreBlockSize::large ? DesignTypography::scoreXLarge
-                                                              : DesignTypography::scoreLarge;
-  const FontToken oversFont = compact ? DesignTypography::caption1Emphasized : DesignTypography::calloutEmphasized;
+  FontToken scoreFont = this->scoreFont(), oversFont = this->oversFont();
+  scoreFont.size *= std::clamp<qreal>(scoreScale, kScoreMinimumScale, 1);
+  oversFont.size *= std::clamp<qreal>(oversScale, kScoreMinimumScale, 1);
 
   // The compressed face here is wider than the one these widths were drawn
-  // for, so a long score shrinks a little before the clip cuts it.
+  // for, so a long score shrinks a little before the clip cuts it; a row
+  // shrinks its blocks together beforehand (shareScales), this is the backstop.
   ui::Views lines{
       ScoreboardNumber{score, scoreFont, color}.body().lineLimit(1).minimumScaleFactor(kScoreMinimumScale).id(
           QStringLiteral("score")),

@@ -5,12 +5,15 @@
 #include "scoreboard/score_block_appearance.h"
 #include "scoreboard/score_block_size.h"
 #include "scoreboard/score_block_team_side.h"
+#include "design/typography.h"
 #include "scoreboard/super_over_row.h"
 #include "ui/view.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tovlin {
 
@@ -24,8 +27,14 @@ struct ScoreBlock {
   bool isBatting = false;
   bool compact = false;
   bool centerContent = false;
+  // Blocks side by side shrink together: the factor every block of the row
+  // applies to its score and overs lines (see sharedTextScale).
+  qreal scoreScale = 1;
+  qreal oversScale = 1;
 
   qreal width() const;
+  FontToken scoreFont() const;
+  FontToken oversFont() const;
   ui::HAlign huggingEdge() const;
   // Ids inside: "score", "overs", "superOvers", "battingMarker".
   ui::View body() const;
@@ -33,5 +42,15 @@ struct ScoreBlock {
 };
 
 inline constexpr qreal kBattingMarkerDrop = 20;
+// The least a score line may shrink before its block clips it.
+inline constexpr qreal kScoreMinimumScale = 0.6;
+
+// The one factor that lets every text fit `width` in `font` (1 when all fit,
+// never below `minimum`), from the embedded fonts' real widths; texts drawn
+// side by side share it so neither looks bigger than the other.
+qreal sharedTextScale(const QStringList& texts, const FontToken& font, qreal width, qreal minimum);
+
+// Sets one shared score scale and one shared overs scale on the blocks of a row.
+void shareScales(std::vector<ScoreBlock*> blocks);
 
 }  // namespace tovlin

@@ -362,18 +362,25 @@ class ClipNode final : public ModifierNode {
 
 class MaskNode final : public ModifierNode {
  public:
-  MaskNode(NodePtr c, Paint p) : ModifierNode(std::move(c)), paint_(std::move(p)) {}
+  MaskNode(NodePtr c, Paint p, std::optional<qreal> band = std::nullopt)
+      : ModifierNode(std::move(c)), paint_(std::move(p)), band_(band) {}
   NodeKind kind() const override { return NodeKind::Mask; }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
                [&](QImage& layer, const QTransform& t) {
-                 applyMask(layer, t, [&](QPainter& mp) { mp.fillRect(n.frame, brush); });
+                 applyMask(layer, t, [&](QPainter& mp) {
+                   if (!band_) return mp.fillRect(n.frame, brush);
+                   const qreal split = std::clamp(n.frame.top() + *band_, n.frame.top(), n.frame.bottom());
+                   mp.fillRect(QRectF(n.frame.left(), n.frame.top(), n.frame.width(), split - n.frame.top()), brush);
+                   mp.fillRect(QRectF(n.frame.left(), split, n.frame.width(), n.frame.bottom() - split), Qt::black);
+                 });
                });
   }
 
  private:
   Paint paint_;
+  std::optional<qreal> band_;
 };
 
 void paintWithOpacity(const LayoutNode& n, PaintContext& pc, qreal a) {
@@ -580,6 +587,9 @@ View View::overlay(const View& v, Alignment a) const { return wrap<BackgroundNod
 View View::clipShape(const Shape& s) const { return wrap<ClipNode>(node_, s); }
 View View::clipped() const { return wrap<ClipNode>(node_, Rectangle()); }
 View View::mask(const Paint& p) const { return wrap<MaskNode>(node_, p); }
+View View::mask(const Paint& p, qreal band) const {
+  return wrap<MaskNode>(node_, p, std::optional<qreal>(std::isfinite(band) ? std::max<qreal>(0, band) : 0));
+}
 View View::opacity(qreal a) const { return wrap<OpacityNode>(node_, a); }
 View View::scaleEffect(qreal s, UnitPoint anchor) const { return wrap<ScaleNode>(node_, s, s, anchor); }
 View View::scaleEffect(qreal sx, qreal sy, UnitPoint anchor) const { return wrap<ScaleNode>(node_, sx, sy, anchor); }

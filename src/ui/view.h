@@ -63,6 +63,8 @@ class View {
   View clipped() const;  // clips to the frame's rectangle
   // Multiplies the content's alpha by the paint's alpha (a gradient fades it out).
   View mask(const Paint& p) const;
+  // The same within the top `band` points of the frame only; below, the content stays whole.
+  View mask(const Paint& p, qreal band) const;
   View opacity(qreal a) const;
   View scaleEffect(qreal s, UnitPoint anchor = UnitPoint::center()) const;
   View scaleEffect(qreal sx, qreal sy, UnitPoint anchor) const;

@@ -204,6 +204,37 @@ class TestIslandViews : public QObject {
     QVERIFY(r.findId("right")->findText(" "));
   }
 
+  void sideBySideScoresShareOneScale_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("compact");
+    QTest::addRow("uneven compact") << "97/3" << "151/6" << true;
+    QTest::addRow("long compact") << "412/8d" << "1234/10" << true;
+    QTest::addRow("long") << "412/8d" << "1234/10" << false;
+    QTest::addRow("both short") << "97/3" << "9/0" << false;
+  }
+  void sideBySideScoresShareOneScale() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, compact);
+    auto s = live();
+    s.battingFirstTeamCode = "IND";
+    s.localteamScore = left;
+    s.visitorteamScore = right;
+    // Real glyph widths: whether a score overflows its block is the point here.
+    const auto r = ui::layout(FenwaLockScreenScoreRow{attrs(), s}.body().environment<LiveActivityCompactKey>(compact),
+                              QSizeF(360, 300), ui::defaultTextMeasurer(), kDark);
+    const ui::LayoutNode* l = r.findId("left")->findId("score");
+    const ui::LayoutNode* rt = r.findId("right")->findId("score");
+    QVERIFY(l && rt);
+    QCOMPARE(l->frame.height(), rt->frame.height());
+    // And neither is cut: both show their whole text.
+    for (const ui::LayoutNode* n : {l, rt}) {
+      const ui::LayoutNode* t = n->findKind(NodeKind::Text);
+      QVERIFY(t && !t->textFit->truncated);
+    }
+  }
+
   void preGameText_data() {
     QTest::addColumn<std::optional<QString>>("centre");
     QTest::addColumn<QString>("shown");
@@ -426,6 +457,19 @@ class TestIslandViews : public QObject {
     s.activeMomentSubtitle = "ignored for a wicket";
     auto r = lay(FenwaMomentView{s, attrs(), false});
     QCOMPARE(texts(r), QStringList{"PANDYA C SMITH B STARC"});
+    QCOMPARE(FenwaMomentView::splitWicketTitle("WICKET! PANDYA C SMITH B STARC 31"),
+             (std::pair<QString, QString>("WICKET!", "PANDYA C SMITH B STARC 31")));
+    QCOMPARE(FenwaMomentView::splitWicketTitle("WICKET!"), (std::pair<QString, QString>("WICKET!", "")));
+    // The whole dismissal with its runs, shrunk rather than cut, at the card's width.
+    s.activeMomentTitle = "Wicket! Pandya c Smith b Starc 31";
+    {
+      const auto real = ui::layout(FenwaMomentView{s, attrs(), false}.body(), QSizeF(360, 100), ui::defaultTextMeasurer(), kDark);
+      QCOMPARE(texts(real), (QStringList{"WICKET!", "PANDYA C SMITH B STARC 31"}));
+      const ui::LayoutNode* dismissal = real.findId("dismissal")->findKind(NodeKind::Text);
+      QVERIFY(!dismissal->textFit->truncated);
+      QVERIFY(!real.findId("title")->findKind(NodeKind::Text)->textFit->truncated);
+    }
+    s.activeMomentTitle = "Pandya c Smith b Starc";
     // Floating inside the island: 8 from the sides and the bottom, none on top.
     QCOMPARE(frameOf(r, "banner").left(), r.frame.left() + 8);
     QCOMPARE(frameOf(r, "banner").top(), r.frame.top());

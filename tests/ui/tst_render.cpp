@@ -141,6 +141,14 @@ void TestRender::gradientsAndMasks() {
   QVERIFY(px(fi, 1, 10).alpha() < 10);
   QVERIFY(px(fi, 99, 10).alpha() > 245);
   QVERIFY(std::abs(px(fi, 50, 10).alpha() - 128) < 10);
+
+  // A mask over the top band only: the rows below keep their leading edge.
+  const View band = Color(Qt::green).frame(100, 20)
+                        .mask(LinearGradient({QColor(0, 0, 0, 0), Qt::black}, UnitPoint::leading(), UnitPoint::trailing()), 8);
+  const QImage bi = renderToImage(band, {100, 20}, 2);
+  QVERIFY(px(bi, 1, 4).alpha() < 10);
+  QCOMPARE(px(bi, 1, 12).alpha(), 255);
+  QVERIFY(std::abs(px(bi, 50, 4).alpha() - 128) < 10);
 }
 
 void TestRender::embeddedFonts() {
