@@ -30,6 +30,8 @@ inline constexpr SemanticColor blue{rgbF(0, 0.533, 1), rgbF(0, 0.569, 1)};
 inline constexpr SemanticColor purple{rgbF(0.796, 0.188, 0.878), rgbF(0.859, 0.204, 0.949)};
 inline constexpr SemanticColor brown{rgbF(0.675, 0.498, 0.369), rgbF(0.718, 0.541, 0.4)};
 inline constexpr SemanticColor gold = SemanticColor::same(rgbF(0.773, 0.58, 0.059));
+// The standard system green (#34C759 light, #30D158 dark).
+inline constexpr SemanticColor green{rgbF(0.204, 0.78, 0.349), rgbF(0.188, 0.82, 0.345)};
 }  // namespace Accent
 
 // Built-in primary colours of national and franchise teams; which codes select
