@@ -2,6 +2,8 @@
 
 #include <QJsonParseError>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 
@@ -9,17 +11,108 @@ namespace tovlin::json {
 
 std::optional<qint64> toInt64(const QJsonValue& v) {
   if (!v.isDouble()) return std::nullopt;
-  // Qt keeps integers written without fraction or exponent as exact qint64.
+  // Qt hands out every integral number within 64 bits as a qint64, whatever its
+  // text; parse() refuses the texts that would read as an integer they are not.
   const QVariant var = v.toVariant();
   if (var.typeId() == QMetaType::LongLong) return var.toLongLong();
+  // Other numbers are doubles; past 2^53 they no longer name one integer.
   const double d = v.toDouble();
   if (!std::isfinite(d) || d != std::floor(d)) return std::nullopt;
-  if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
+  if (std::fabs(d) >= kExactDoubleLimit) return std::nullopt;
   return static_cast<qint64>(d);
 }
 
+namespace {
+
+bool numberChar(char c) { return std::isdigit(uchar(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
+
+// The integer a JSON number's text names exactly, in canonical decimal ("-15",
+// "0"), or none when its digits leave a fraction ("1.5", "1501e-2").
+std::optional<QByteArray> namedInteger(QByteArrayView number) {
+  qsizetype i = 0;
+  const bool negative = i < number.size() && number[i] == '-';
+  if (negative) ++i;
+  QByteArray digits;
+  qsizetype point = -1;
+  for (; i < number.size() && (std::isdigit(uchar(number[i])) || number[i] == '.'); ++i) {
+    if (number[i] == '.') point = digits.size();
+    else digits.append(number[i]);
+  }
+  if (point < 0) point = digits.size();
+  qint64 exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    bool down = false;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) down = number[i++] == '-';
+    for (; i < number.size() && std::isdigit(uchar(number[i])); ++i) {
+      exponent = std::min<qint64>(exponent * 10 + (number[i] - '0'), 1 << 20);
+    }
+    if (down) exponent = -exponent;
+  }
+  const qint64 shifted = qint64(point) + exponent;  // digits left of the point
+  for (qint64 k = std::max<qint64>(0, shifted); k < digits.size(); ++k) {
+    if (digits[k] != '0') return std::nullopt;
+  }
+  if (shifted <= 0) return QByteArray("0");
+  // Only numbers near the 64-bit range reach here, so the padding stays short.
+  QByteArray whole = digits.left(shifted);
+  if (shifted > digits.size()) whole.append(QByteArray(std::min<qint64>(shifted - digits.size(), 32), '0'));
+  qsizetype lead = 0;
+  while (lead + 1 < whole.size() && whole[lead] == '0') ++lead;
+  whole = whole.mid(lead);
+  if (whole == "0") return whole;
+  return negative ? '-' + whole : whole;
+}
+
+// A number Qt would hand out as a qint64 must name exactly that integer: a
+// fraction rounded away ("4611686018427387904.5") or a literal just past the
+// 64-bit range ("-9223372036854775809", read as the minimum) must not pass.
+bool readsAsAnotherInteger(QByteArrayView number) {
+  bool plainOk = false;
+  (void)number.toLongLong(&plainOk);
+  if (plainOk) return false;  // an integer literal within 64 bits, kept exactly
+  bool ok = false;
+  const double d = number.toDouble(&ok);
+  if (!ok || !std::isfinite(d) || d != std::floor(d)) return false;
+  if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return false;  // stays a double
+  const auto named = namedInteger(number);
+  return !named || *named != QByteArray::number(static_cast<qint64>(d));
+}
+
+// JSON forbids raw control characters inside strings, and Qt lets them through;
+// numbers that would read as another integer are refused too. One pass.
+std::optional<Error> screen(const QByteArray& text) {
+  bool inString = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const uchar c = uchar(text[i]);
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      else if (c < 0x20) return Error{QStringLiteral("not valid JSON at offset %1: raw control character in a string").arg(i)};
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '-' || std::isdigit(c)) {
+      qsizetype end = i;
+      while (end < text.size() && numberChar(text[end])) ++end;
+      const QByteArrayView number(text.constData() + i, end - i);
+      if (readsAsAnotherInteger(number)) {
+        return Error{QStringLiteral("not valid JSON at offset %1: the number %2 cannot be read exactly")
+                         .arg(i)
+                         .arg(QString::fromLatin1(number.first(std::min<qsizetype>(number.size(), 40)).toByteArray()))};
+      }
+      i = end - 1;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<QJsonValue> parse(const QByteArray& text) {
   if (text.trimmed().isEmpty()) return Error{QStringLiteral("empty body: expected JSON")};
+  if (auto bad = screen(text)) return *bad;
   QJsonParseError pe;
   const QJsonDocument doc = QJsonDocument::fromJson(text, &pe);
   if (pe.error != QJsonParseError::NoError) {

@@ -44,8 +44,13 @@ class Result {
   std::variant<T, E> v_;
 };
 
-// An integral JSON number that fits 64 bits, exactly; none for anything else.
+// An integral JSON number that fits 64 bits, exactly; none for anything else
+// ("3.0" and "1e2" count when their digits name the integer exactly).
 std::optional<qint64> toInt64(const QJsonValue& v);
+inline constexpr double kExactDoubleLimit = 9007199254740992.0;  // 2^53
+
+// Parsing refuses raw control characters in strings and numbers that would
+// read as an integer other than the one written.
 
 // Parses a whole JSON text; the error says where it stopped.
 Result<QJsonValue> parse(const QByteArray& text);

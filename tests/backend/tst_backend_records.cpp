@@ -1,10 +1,13 @@
 #include "backend/backend_error.h"
 #include "backend/games_reply.h"
 #include "backend/island_reply.h"
+#include "backend/json.h"
 #include "backend/picker_reply.h"
 
 #include <QJsonDocument>
 #include <QtTest>
+
+#include <limits>
 
 using namespace tovlin;
 
@@ -24,6 +27,10 @@ class TestBackendRecords : public QObject {
   void islandReplyCases();
   void statusErrorDescription_data();
   void statusErrorDescription();
+  void strictReaderIntegers_data();
+  void strictReaderIntegers();
+  void strictReaderRefusesRawControlCharacters_data();
+  void strictReaderRefusesRawControlCharacters();
 };
 
 namespace {
@@ -277,6 +284,71 @@ void TestBackendRecords::statusErrorDescription() {
   QCOMPARE(e.domain, QStringLiteral("TovlinNotch"));
   QCOMPARE(e.code, 500);
   QCOMPARE(e.localizedDescription(), description);
+}
+
+
+void TestBackendRecords::strictReaderIntegers_data() {
+  QTest::addColumn<QByteArray>("number");
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<qint64>("value");
+  const qint64 max = std::numeric_limits<qint64>::max();
+  const qint64 min = std::numeric_limits<qint64>::min();
+  QTest::newRow("int64 max") << QByteArray("9223372036854775807") << true << max;
+  QTest::newRow("one above int64 max") << QByteArray("9223372036854775808") << false << qint64(0);
+  QTest::newRow("above int64 max, rounds to 2^63") << QByteArray("9223372036854776000") << false << qint64(0);
+  QTest::newRow("int64 min") << QByteArray("-9223372036854775808") << true << min;
+  QTest::newRow("one below int64 min") << QByteArray("-9223372036854775809") << false << qint64(0);
+  QTest::newRow("below int64 min, rounds to -2^63") << QByteArray("-9223372036854776000") << false << qint64(0);
+  QTest::newRow("fraction lost to rounding") << QByteArray("4611686018427387904.5") << false << qint64(0);
+  QTest::newRow("tiny fraction lost to rounding") << QByteArray("2.0000000000000001") << false << qint64(0);
+  QTest::newRow("fraction") << QByteArray("1.5") << false << qint64(0);
+  QTest::newRow("written with .0") << QByteArray("3.0") << true << qint64(3);
+  QTest::newRow("exponent") << QByteArray("1.5e1") << true << qint64(15);
+  QTest::newRow("negative exponent") << QByteArray("1500e-2") << true << qint64(15);
+  QTest::newRow("negative exponent, fraction") << QByteArray("1501e-2") << false << qint64(0);
+  QTest::newRow("largest exact double") << QByteArray("9007199254740991.0") << true << qint64(9007199254740991LL);
+  QTest::newRow("2^53 written as a double") << QByteArray("9007199254740992.0") << true << qint64(9007199254740992LL);
+  QTest::newRow("2^53 + 1 written as a double") << QByteArray("9007199254740993.0") << false << qint64(0);
+  QTest::newRow("-2^62 with an exponent") << QByteArray("-4.611686018427387904e18") << true << qint64(-4611686018427387904LL);
+  QTest::newRow("negative zero") << QByteArray("-0.0") << true << qint64(0);
+  QTest::newRow("below int64 min with an exponent") << QByteArray("-9.2233720368547758081e18") << false << qint64(0);
+  QTest::newRow("2^53 + 1 written as an integer") << QByteArray("9007199254740993") << true << qint64(9007199254740993LL);
+  QTest::newRow("huge exponent") << QByteArray("1e400") << false << qint64(0);
+}
+
+void TestBackendRecords::strictReaderIntegers() {
+  QFETCH(QByteArray, number);
+  QFETCH(bool, accepted);
+  QFETCH(qint64, value);
+  auto r = json::readDocument<qint64>("{\"v\":" + number + "}", [](json::ObjectReader& o) { return o.requiredInt(QStringLiteral("v")); });
+  QCOMPARE(r.ok(), accepted);
+  if (accepted) QCOMPARE(*r, value);
+  // An array element follows the same rule.
+  auto list = json::readDocument<QList<qint64>>("{\"v\":[" + number + "]}",
+                                               [](json::ObjectReader& o) { return o.requiredIntList(QStringLiteral("v")); });
+  QCOMPARE(list.ok(), accepted);
+}
+
+void TestBackendRecords::strictReaderRefusesRawControlCharacters_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("raw newline") << QByteArray("{\"s\":\"a\nb\"}") << false;
+  QTest::newRow("raw NUL") << QByteArray("{\"s\":\"a\0b\"}", 10) << false;
+  QTest::newRow("raw tab") << QByteArray("{\"s\":\"a\tb\"}") << false;
+  QTest::newRow("raw ESC") << QByteArray("{\"s\":\"a\x1b[31mb\"}") << false;
+  QTest::newRow("raw newline after an escaped quote") << QByteArray("{\"s\":\"a\\\"\n\"}") << false;
+  QTest::newRow("raw newline in a key") << QByteArray("{\"s\n\":1}") << false;
+  QTest::newRow("escaped newline") << QByteArray("{\"s\":\"a\\nb\\u0000\"}") << true;
+  QTest::newRow("escaped backslash then quote") << QByteArray("{\"s\":\"a\\\\\"}") << true;
+  QTest::newRow("newlines between tokens") << QByteArray("{\n\t\"s\" :\r\n \"x\"\n}") << true;
+}
+
+void TestBackendRecords::strictReaderRefusesRawControlCharacters() {
+  QFETCH(QByteArray, text);
+  QFETCH(bool, accepted);
+  auto r = json::parse(text);
+  QVERIFY2(r.ok() == accepted, qPrintable(r.ok() ? QStringLiteral("accepted") : r.error().message));
+  if (!accepted) QVERIFY2(r.error().message.contains(QStringLiteral("control character")), qPrintable(r.error().message));
 }
 
 QTEST_GUILESS_MAIN(TestBackendRecords)
