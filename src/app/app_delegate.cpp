@@ -2,6 +2,7 @@
 
 #include "app/notch_content.h"
 #include "app/settings_store.h"
+#include "app/settings_watch.h"
 #include "app/update_feed.h"
 #include "app/stdout_log.h"
 #include "picks/picks_window.h"
@@ -52,6 +53,8 @@ AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique
       panels_(options_.content ? options_.content : notchContent(), [this] { return !model_.games().isEmpty(); }, options_.notchPreferences) {
   if (!options_.log) options_.log = logLine;
   momentCloseWork_.setSingleShot(true);
+  // Moments last their full time: a coarse timer may end one 5 % early.
+  momentCloseWork_.setTimerType(Qt::PreciseTimer);
   connect(&momentCloseWork_, &QTimer::timeout, this, [this] { model_.setMomentShowing(false); });
   if (updater_) {
     connect(updater_.get(), &UpdateChecker::report, &updatePrompt_, &UpdatePrompt::show);
@@ -117,6 +120,10 @@ void AppDelegate::applicationDidFinishLaunching() {
       [this] { QMetaObject::invokeMethod(this, &AppDelegate::picksChanged, Qt::QueuedConnection); },
       Qt::QueuedConnection);
 
+  // Picks saved by the picks command (or another store) show without a restart.
+  settingsWatch_ = std::make_unique<SettingsWatch>(settings_);
+  connect(settingsWatch_.get(), &SettingsWatch::changed, &model_, &NotchModel::reloadStored);
+
   panels_.observeScreens();
 
   refreshList();
@@ -164,13 +171,18 @@ void AppDelegate::refreshIsland() {
   }
   const qint64 id = shown->id;
   lastIslandId_ = id;
+  // Island requests may overlap; a reply older than the last one applied for
+  // its game is stale, whatever order the network delivers them in.
+  const quint64 sequence = ++islandRequests_;
   emit islandRequested(id);
-  QCoro::connect(scores_.fetchIslandProps(id), this, [this, id](const BackendResult<IslandProps>& r) {
+  QCoro::connect(scores_.fetchIslandProps(id), this, [this, id, sequence](const BackendResult<IslandProps>& r) {
     // The user pinned another game or the list changed while this was in flight.
-    if (idOf(model_.shown()) != id) {
+    if (idOf(model_.shown()) != id || sequence < islandApplied_.value(id)) {
       emit islandRefreshFinished(id);
       return;
     }
+    if (islandApplied_.size() >= kKeptGames && !islandApplied_.contains(id)) islandApplied_.clear();
+    islandApplied_.insert(id, sequence);
     if (!r) {
       model_.setProps(std::nullopt);
       model_.setIslandUnavailable(true);
@@ -184,13 +196,18 @@ void AppDelegate::refreshIsland() {
     // A moment without its title yet stays unseen, so a later reply with the
     // same "moment_at" and a title still opens it.
     const std::optional<QString>& momentAt = r->momentAt;
-    if (momentAt && lastMomentAt_ != momentAt && props.activeMomentTitle && !props.activeMomentTitle->isEmpty()) {
-      lastMomentAt_ = momentAt;
+    if (momentAt && props.activeMomentTitle && !props.activeMomentTitle->isEmpty() && !announced(id, *momentAt)) {
+      announcedMoments_.append({id, *momentAt});
+      if (announcedMoments_.size() > kKeptMoments) announcedMoments_.removeFirst();
       showMoment(*props.activeMomentTitle);
     }
     log(islandLine(id, props));
     emit islandRefreshFinished(id);
   });
+}
+
+bool AppDelegate::announced(qint64 id, const QString& momentAt) const {
+  return announcedMoments_.contains(std::pair{id, momentAt});
 }
 
 void AppDelegate::showMoment(const QString& title) {

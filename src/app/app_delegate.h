@@ -12,6 +12,7 @@
 #include "backend/live_scores.h"
 #include "notch/notch_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,7 @@ namespace tovlin {
 
 class PicksWindow;
 class SettingsStore;
+class SettingsWatch;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -97,10 +99,18 @@ class AppDelegate : public QObject {
   PanelManager panels_;
   QTimer* listTimer_ = nullptr;
   QTimer* islandTimer_ = nullptr;
-  std::optional<QString> lastMomentAt_;
+  // Moments already opened, as (game, "moment_at"); the last few are enough.
+  QList<std::pair<qint64, QString>> announcedMoments_;
+  static constexpr qsizetype kKeptMoments = 64;
+  bool announced(qint64 id, const QString& momentAt) const;
+  // Island request numbers: the last one sent, and the newest applied per game.
+  quint64 islandRequests_ = 0;
+  QHash<qint64, quint64> islandApplied_;
+  static constexpr qsizetype kKeptGames = 256;
   QTimer momentCloseWork_;
   std::unique_ptr<PicksWindow> picksWindow_;
   std::optional<qint64> lastIslandId_;
+  std::unique_ptr<SettingsWatch> settingsWatch_;
 };
 
 }  // namespace tovlin

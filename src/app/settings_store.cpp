@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -138,22 +139,62 @@ std::optional<QVariant> decode(const QJsonValue& j) {
 
 enum class ReadOutcome { Missing, Ok, Unreadable, Unparsable };
 
-ReadOutcome readStore(const QString& path, QVariantMap& out) {
+// What one read of the file found: the raw object (kept whole, so a write
+// never drops a key this program cannot read) and the values that decode.
+struct FileContents {
+  QJsonObject raw;
+  QVariantMap values;
+  QStringList unreadableKeys;
+};
+
+ReadOutcome readStore(const QString& path, FileContents& out) {
   QFile f(path);
   if (!f.exists()) return ReadOutcome::Missing;
   if (!f.open(QIODevice::ReadOnly)) return ReadOutcome::Unreadable;
   QJsonParseError pe;
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
   if (pe.error != QJsonParseError::NoError || !doc.isObject()) return ReadOutcome::Unparsable;
-  const QJsonObject o = doc.object();
-  QVariantMap m;
-  for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-    auto v = decode(it.value());
-    if (!v) return ReadOutcome::Unparsable;
-    m.insert(it.key(), *v);
+  FileContents c;
+  c.raw = doc.object();
+  for (auto it = c.raw.constBegin(); it != c.raw.constEnd(); ++it) {
+    // One value without a property-list form (a null, an unknown tag) costs
+    // only its own key.
+    if (auto v = decode(it.value())) c.values.insert(it.key(), *v);
+    else c.unreadableKeys.append(it.key());
   }
-  out = std::move(m);
+  out = std::move(c);
   return ReadOutcome::Ok;
+}
+
+// Keeps a file that cannot be read beside the store, never deleting it.
+std::optional<QString> moveAside(const QString& path) {
+  const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = path + QStringLiteral(".corrupt-") + stamp;
+  for (int n = 2; QFileInfo::exists(aside); ++n) aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+  if (!QFile::rename(path, aside)) return std::nullopt;
+  return aside;
+}
+
+// Writes `bytes` to `path` whole or not at all. A short write or a failed flush
+// cancels the save, since QSaveFile::commit() would still rename a temporary
+// file cut off by a full disk over the good one.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString& error) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) {
+    error = f.errorString();
+    return false;
+  }
+  if (f.write(bytes) != bytes.size() || !f.flush()) {
+    error = f.errorString();
+    f.cancelWriting();
+    f.commit();  // removes the temporary file; the old one stays
+    return false;
+  }
+  if (!f.commit()) {
+    error = f.errorString();
+    return false;
+  }
+  return true;
 }
 
 // Widens the integer and float types callers naturally pass.
@@ -206,14 +247,20 @@ QString SettingsStore::pathForDomain(const QString& domain) {
 
 SettingsStore::SettingsStore(QString filePath, Log log) : path_(std::move(filePath)), log_(std::move(log)) {
   if (!log_) log_ = logToStdout;
-  const ReadOutcome r = readStore(path_, values_);
-  if (r == ReadOutcome::Ok || r == ReadOutcome::Missing) return;
+  FileContents c;
+  const ReadOutcome r = readStore(path_, c);
+  if (r == ReadOutcome::Ok) {
+    values_ = std::move(c.values);
+    if (!c.unreadableKeys.isEmpty()) {
+      log_(QStringLiteral("[tovlin] settings: %1 in %2 has no readable value; left as it is and ignored")
+               .arg(c.unreadableKeys.join(QStringLiteral(", ")), path_));
+    }
+    return;
+  }
+  if (r == ReadOutcome::Missing) return;
 
-  const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString aside = path_ + QStringLiteral(".corrupt-") + stamp;
-  for (int n = 2; QFileInfo::exists(aside); ++n) aside = path_ + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
-  if (QFile::rename(path_, aside)) {
-    log_(QStringLiteral("[tovlin] settings: could not read %1; kept it as %2 and started empty").arg(path_, aside));
+  if (const auto aside = moveAside(path_)) {
+    log_(QStringLiteral("[tovlin] settings: could not read %1; kept it as %2 and started empty").arg(path_, *aside));
     return;
   }
   // The bad file must survive: without a copy aside, never write over it.
@@ -223,7 +270,9 @@ SettingsStore::SettingsStore(QString filePath, Log log) : path_(std::move(filePa
 
 std::optional<SettingsStore> SettingsStore::openExisting(const QString& filePath) {
   SettingsStore s;
-  if (readStore(filePath, s.values_) != ReadOutcome::Ok) return std::nullopt;
+  FileContents c;
+  if (readStore(filePath, c) != ReadOutcome::Ok) return std::nullopt;
+  s.values_ = std::move(c.values);
   s.path_ = filePath;
   s.readOnly_ = true;
   s.log_ = logToStdout;
@@ -240,27 +289,66 @@ bool SettingsStore::setValue(const QString& key, const QVariant& value) {
   const QVariant v = normalized(value);
   if (!isPropertyListValue(v)) return false;
   values_.insert(key, v);
-  write();
+  write(key, v);
   return true;
 }
 
 void SettingsStore::remove(const QString& key) {
   values_.remove(key);
-  write();
+  write(key, std::nullopt);
 }
 
-void SettingsStore::write() {
+bool SettingsStore::reload() {
+  FileContents c;
+  const ReadOutcome r = readStore(path_, c);
+  if (r == ReadOutcome::Missing) c = {};
+  else if (r != ReadOutcome::Ok) return false;  // a half-edited file is read at its next change
+  if (c.values == values_) return false;
+  values_ = std::move(c.values);
+  return true;
+}
+
+void SettingsStore::write(const QString& key, const std::optional<QVariant>& value) {
   if (readOnly_) {
     lastWriteOk_ = false;
     return;
   }
-  QJsonObject o;
-  for (auto it = values_.cbegin(); it != values_.cend(); ++it) o.insert(it.key(), *encode(it.value()));
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  // QSaveFile writes a temporary file and renames it over the old one.
-  QSaveFile f(path_);
-  lastWriteOk_ = f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) >= 0 && f.commit();
-  if (!lastWriteOk_) log_(QStringLiteral("[tovlin] settings: could not write %1: %2").arg(path_, f.errorString()));
+  // Another process (the picks command, a second store) may have written since
+  // this one read: under the lock, re-read the file and change only `key`.
+  QLockFile lock(path_ + QStringLiteral(".writelock"));
+  if (!lock.tryLock(kLockWaitMs)) {
+    lastWriteOk_ = false;
+    log_(QStringLiteral("[tovlin] settings: could not write %1: another process holds %1.writelock").arg(path_));
+    return;
+  }
+  FileContents disk;
+  const ReadOutcome r = readStore(path_, disk);
+  if (r == ReadOutcome::Unparsable || r == ReadOutcome::Unreadable) {
+    // Written over by something else meanwhile: keep that copy, write ours.
+    const auto aside = moveAside(path_);
+    if (!aside) {
+      lastWriteOk_ = false;
+      log_(QStringLiteral("[tovlin] settings: could not read %1 nor move it aside; not saved").arg(path_));
+      return;
+    }
+    log_(QStringLiteral("[tovlin] settings: could not read %1; kept it as %2").arg(path_, *aside));
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) disk.raw.insert(it.key(), *encode(it.value()));
+  }
+  if (value) disk.raw.insert(key, *encode(*value));
+  else disk.raw.remove(key);
+
+  QString error;
+  lastWriteOk_ = writeWhole(path_, QJsonDocument(disk.raw).toJson(QJsonDocument::Indented), error);
+  if (!lastWriteOk_) {
+    log_(QStringLiteral("[tovlin] settings: could not write %1: %2").arg(path_, error));
+    return;
+  }
+  // What the file now holds is what this store shows.
+  values_.clear();
+  for (auto it = disk.raw.constBegin(); it != disk.raw.constEnd(); ++it) {
+    if (auto v = decode(it.value())) values_.insert(it.key(), *v);
+  }
 }
 
 }  // namespace tovlin

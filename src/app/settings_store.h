@@ -2,7 +2,8 @@
 // A typed per-user key-value store holding property-list values: bool, integer
 // (qint64), floating point (double), string, raw bytes (QByteArray), and lists
 // (QVariantList) and maps (QVariantMap) of them. One human-readable JSON file
-// per store; every change is written at once and atomically.
+// per store; every change is written at once and atomically, merged under a
+// lock with what other processes wrote to the same file.
 
 #include <QString>
 #include <QStringList>
@@ -46,19 +47,27 @@ class SettingsStore {
 
   // Stores a property-list value and writes the file. Returns false (and
   // changes nothing) for a value of another type; int/uint/float are widened.
+  // The write re-reads the file under `<file>.writelock` and changes only `key`,
+  // so keys other processes saved meanwhile stay (and show here after it).
   bool setValue(const QString& key, const QVariant& value);
   void remove(const QString& key);
+
+  // Re-reads the file for what other processes wrote. True when a value
+  // changed; a file that does not parse right now changes nothing.
+  bool reload();
 
   // Whether `value` is a property-list value (recursively).
   static bool isPropertyListValue(const QVariant& value);
 
   QString filePath() const { return path_; }
-  // False once a write failed (the in-memory value still holds the change).
+  // False once a write failed (the in-memory value still holds the change; the
+  // file keeps its previous content whole).
   bool lastWriteOk() const { return lastWriteOk_; }
 
  private:
   SettingsStore() = default;
-  void write();
+  void write(const QString& key, const std::optional<QVariant>& value);
+  static constexpr int kLockWaitMs = 5000;
 
   QString path_;
   QVariantMap values_;

@@ -17,6 +17,17 @@ NotchModel::NotchModel(SettingsStore& store, QObject* parent)
   if (pin.typeId() == QMetaType::LongLong) pinnedId_ = pin.toLongLong();
 }
 
+void NotchModel::reloadStored() {
+  const QVariant click = store_.value(kOpensOnClickKey);
+  const bool on = click.typeId() == QMetaType::Bool && click.toBool();
+  if (on != opensOnClick_) {
+    emit willChange();
+    opensOnClick_ = on;
+    emit opensOnClickChanged();
+  }
+  picks_.reload();
+}
+
 void NotchModel::setGames(QList<LiveGame> games) {
   emit willChange();
   games_ = std::move(games);

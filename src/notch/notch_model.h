@@ -71,6 +71,9 @@ class NotchModel : public QObject {
   // `ordered` without the shown game.
   QList<LiveGame> others() const;
 
+  // Reads "opensOnClick" and the picks again after another process saved them.
+  void reloadStored();
+
   // Lets owners announce a change that is not a field assignment (e.g. picks changed).
   void sendWillChange() { emit willChange(); }
 

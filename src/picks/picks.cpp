@@ -72,16 +72,29 @@ std::optional<Stored> decodeFormer(const QVariant& value) {
 
 Picks::Picks(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) { load(); }
 
-void Picks::load() {
+std::optional<std::pair<QList<PickTeam>, QList<PickLeague>>> Picks::stored() const {
   // Only raw bytes count as a stored value.
   const QVariant stored = store_.value(kStoredKey);
-  if (stored.typeId() == QMetaType::QByteArray) {
-    auto s = decodeStored(stored.toByteArray());
-    if (s) {
-      teams_ = s->teams;
-      leagues_ = s->leagues;
-      return;
-    }
+  if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
+  auto s = decodeStored(stored.toByteArray());
+  if (!s) return std::nullopt;
+  return std::pair{s->teams, s->leagues};
+}
+
+void Picks::reload() {
+  auto s = stored();
+  if (!s || (s->first == teams_ && s->second == leagues_)) return;
+  emit willChange();
+  teams_ = std::move(s->first);
+  leagues_ = std::move(s->second);
+  emit changed();
+}
+
+void Picks::load() {
+  if (auto s = stored()) {
+    teams_ = std::move(s->first);
+    leagues_ = std::move(s->second);
+    return;
   }
   if (auto former = decodeFormer(store_.value(kFormerKey))) {
     teams_ = former->teams;

@@ -33,6 +33,10 @@ class Picks : public QObject {
   // A league is stored without its children.
   void toggle(const PickLeague& league);
 
+  // Reads the stored picks again (another process saved them); announces a
+  // change only when they differ. Never writes.
+  void reload();
+
   // Whether a picked team's id is in `teamPickIds` or a picked league's id in `leaguePickIds`.
   bool isPicked(const LiveGame& game) const;
 
@@ -42,6 +46,8 @@ class Picks : public QObject {
 
  private:
   void load();
+  // The picks "picks.v2" holds, if it holds readable ones.
+  std::optional<std::pair<QList<PickTeam>, QList<PickLeague>>> stored() const;
   void save();
 
   SettingsStore& store_;

@@ -252,6 +252,78 @@ class TestAppDelegate : public QObject {
              QStringList{"[tovlin-notch] island 2: ENG - v PAK -  batting=- variant=-"});
   }
 
+  // Reply 1 held while reply 2 comes at once: the late, older reply neither
+  // takes the score back nor opens the same moment again.
+  void olderIslandReplyNeverOverwritesANewerOne_data() {
+    QTest::addColumn<ScriptedReply>("late");
+    QTest::newRow("older success") << islandReply(QJsonObject{{"localteamCode", "IND"}, {"localteamScore", "100/1"},
+                                                              {"activeMomentTitle", "WICKET"}},
+                                                  "t1");
+    QTest::newRow("older failure") << ScriptedReply{500, "down"};
+  }
+  void olderIslandReplyNeverOverwritesANewerOne() {
+    QFETCH(ScriptedReply, late);
+    Harness h;
+    h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    ScriptedReply held;
+    held.hold = true;
+    h.backend.islandReplies = {held, islandReply(QJsonObject{{"localteamCode", "IND"}, {"localteamScore", "150/2"},
+                                                             {"activeMomentTitle", "WICKET"}},
+                                                 "t1")};
+    AppDelegate& app = h.launch();
+    QTRY_COMPARE(h.backend.heldCount(), 1);
+    app.refreshIsland();
+    QVERIFY(waitIsland(app, 1));
+    QCOMPARE(app.model().props()->localteamScore, std::optional<QString>("150/2"));
+
+    h.backend.answerHeld(0, late);
+    QVERIFY(waitIsland(app, 1));
+    QCOMPARE(app.model().props()->localteamScore, std::optional<QString>("150/2"));
+    QVERIFY(!app.model().islandUnavailable());
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] moment: "), QStringList{"[tovlin-notch] moment: WICKET"});
+  }
+
+  // A moment opens once, even when a later reply brings back an earlier one.
+  void momentIsNeverAnnouncedTwice() {
+    Harness h;
+    h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    h.backend.islandReplies = {islandReply(withMoment("WICKET"), "t1"), islandReply(withMoment("FOUR"), "t2"),
+                               islandReply(withMoment("WICKET"), "t1")};
+    AppDelegate& app = h.launch();
+    QVERIFY(waitIsland(app, 1));
+    for (int i = 0; i < 2; ++i) {
+      app.refreshIsland();
+      QVERIFY(waitIsland(app, 1));
+    }
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] moment: "),
+             (QStringList{"[tovlin-notch] moment: WICKET", "[tovlin-notch] moment: FOUR"}));
+  }
+
+  // What the picks command saves reaches the running notch, and a setting the
+  // notch saves afterwards keeps it.
+  void picksSavedByAnotherProcessShowWithinASecond() {
+    Harness h;
+    h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    AppDelegate& app = h.launch();
+    QSignalSpy changed(&app.model().picks(), &Picks::changed);
+    {
+      SettingsStore command(h.dir.filePath("settings.json"));
+      Picks picks(command);
+      picks.toggle(PickTeam{42, "India"});
+    }
+    QElapsedTimer t;
+    t.start();
+    QTRY_COMPARE_WITH_TIMEOUT(app.model().picks().teams().size(), qsizetype(1), 1000);
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(app.model().picks().teams().first().id, 42);
+    QCOMPARE(changed.size(), 1);
+
+    app.model().setOpensOnClick(true);
+    SettingsStore after(h.dir.filePath("settings.json"));
+    QVERIFY(after.value("picks.v2").toByteArray().contains("42"));
+    QCOMPARE(after.value("opensOnClick"), QVariant(true));
+  }
+
   void failureThenSuccess() {
     Harness h;
     h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
@@ -325,8 +397,8 @@ class TestAppDelegate : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!app.model().momentShowing(), 3000);
     const qint64 closedAt = clock.elapsed();
     QVERIFY(secondAt > 0);
-    // Coarse timers may fire up to 5 % early.
-    QVERIFY2(closedAt - secondAt >= 380, qPrintable(QString::number(closedAt - secondAt)));
+    // The full time, never early (a coarse timer fires up to 5 % early).
+    QVERIFY2(closedAt - secondAt >= 400, qPrintable(QString::number(closedAt - secondAt)));
     QCOMPARE(changed.size(), 2);  // opened again, closed once
     QCOMPARE(h.lines, (QStringList{"[tovlin-notch] moment: WICKET", "[tovlin-notch] moment: FIFTY"}));
   }

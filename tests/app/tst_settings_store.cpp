@@ -1,4 +1,5 @@
 #include "app/settings_store.h"
+#include "app/settings_watch.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,10 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using tovlin::SettingsStore;
 
@@ -24,6 +28,12 @@ class TestSettingsStore : public QObject {
   void openExistingNeverMovesOrCreates();
   void pathForDomainFollowsXdgConfigHome();
   void killedWriterNeverLeavesAHalfWrittenFile();
+  void oneUnreadableValueKeepsEveryOtherKey_data();
+  void oneUnreadableValueKeepsEveryOtherKey();
+  void twoWritersKeepEachOthersKeys();
+  void writeThatIsNotWholeLeavesTheOldFile_data();
+  void writeThatIsNotWholeLeavesTheOldFile();
+  void watchReadsWhatAnotherProcessSaved();
 };
 
 void TestSettingsStore::valuesKeepTheirTypeAcrossReopen_data() {
@@ -101,9 +111,6 @@ void TestSettingsStore::unparsableFileIsMovedAsideAndStoreStartsEmpty_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::newRow("not JSON") << QByteArray("{\"a\": tru");
   QTest::newRow("top level array") << QByteArray("[1,2]");
-  QTest::newRow("null value") << QByteArray("{\"a\": null}");
-  QTest::newRow("unknown tag") << QByteArray("{\"a\": {\"$type\": \"date\", \"value\": 1}}");
-  QTest::newRow("bad base64") << QByteArray("{\"a\": {\"$type\": \"bytes\", \"base64\": \"@@@\"}}");
   QTest::newRow("empty file") << QByteArray("");
 }
 
@@ -189,6 +196,129 @@ void TestSettingsStore::killedWriterNeverLeavesAHalfWrittenFile() {
   }
 }
 
+void TestSettingsStore::oneUnreadableValueKeepsEveryOtherKey_data() {
+  QTest::addColumn<QByteArray>("bad");
+  QTest::newRow("null value") << QByteArray("null");
+  QTest::newRow("unknown tag") << QByteArray("{\"$type\": \"date\", \"value\": 1}");
+  QTest::newRow("bad base64") << QByteArray("{\"$type\": \"bytes\", \"base64\": \"@@@\"}");
+  QTest::newRow("null inside a list") << QByteArray("[1, null]");
+}
+
+void TestSettingsStore::oneUnreadableValueKeepsEveryOtherKey() {
+  QFETCH(QByteArray, bad);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"opensOnClick\": true, \"a\": " + bad + ", \"pinnedId\": 7}");
+  }
+  QStringList lines;
+  SettingsStore s(path, [&](const QString& l) { lines << l; });
+  QCOMPARE(s.value(QStringLiteral("opensOnClick")), QVariant(true));
+  QCOMPARE(s.value(QStringLiteral("pinnedId")), QVariant(qint64(7)));
+  QVERIFY(!s.contains(QStringLiteral("a")));
+  QCOMPARE(lines.size(), 1);
+  QVERIFY2(lines.first().contains(QStringLiteral("a in ")), qPrintable(lines.first()));
+  QVERIFY(QDir(dir.path()).entryList({QStringLiteral("s.json.corrupt-*")}, QDir::Files).isEmpty());
+
+  // A write keeps the value it cannot read, as written.
+  QVERIFY(s.setValue(QStringLiteral("x"), true));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QJsonObject onDisk = QJsonDocument::fromJson(f.readAll()).object();
+  QCOMPARE(onDisk.value(QStringLiteral("a")), QJsonDocument::fromJson("[" + bad + "]").array().at(0));
+  QCOMPARE(onDisk.value(QStringLiteral("pinnedId")), QJsonValue(7));
+}
+
+void TestSettingsStore::twoWritersKeepEachOthersKeys() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  // The running notch holds its store open while the picks command saves.
+  SettingsStore notch(path);
+  QVERIFY(notch.setValue(QStringLiteral("pinnedId"), 3));
+  {
+    SettingsStore command(path);
+    QVERIFY(command.setValue(QStringLiteral("picks.v2"), QByteArray("{\"teams\":[1]}")));
+  }
+  QVERIFY(notch.setValue(QStringLiteral("opensOnClick"), true));
+  QVERIFY(notch.lastWriteOk());
+  const SettingsStore after(path);
+  QCOMPARE(after.value(QStringLiteral("picks.v2")), QVariant(QByteArray("{\"teams\":[1]}")));
+  QCOMPARE(after.value(QStringLiteral("opensOnClick")), QVariant(true));
+  QCOMPARE(after.value(QStringLiteral("pinnedId")), QVariant(qint64(3)));
+  // The writer shows what it merged, and a removal removes only its key.
+  QCOMPARE(notch.value(QStringLiteral("picks.v2")), after.value(QStringLiteral("picks.v2")));
+  notch.remove(QStringLiteral("pinnedId"));
+  QCOMPARE(SettingsStore(path).keys(), (QStringList{QStringLiteral("opensOnClick"), QStringLiteral("picks.v2")}));
+}
+
+// A file size limit makes the kernel refuse the write the way a full disk
+// does (EFBIG instead of ENOSPC), on any file system and without root.
+void TestSettingsStore::writeThatIsNotWholeLeavesTheOldFile_data() {
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<int>("size");
+  QTest::newRow("nothing can be written") << 0 << 10;
+  QTest::newRow("a large value is cut off") << 4096 << 200000;
+}
+
+void TestSettingsStore::writeThatIsNotWholeLeavesTheOldFile() {
+  QFETCH(int, limit);
+  QFETCH(int, size);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  QStringList lines;
+  SettingsStore s(path, [&](const QString& l) { lines << l; });
+  QVERIFY(s.setValue(QStringLiteral("keep"), QStringLiteral("good")));
+  QFile before(path);
+  QVERIFY(before.open(QIODevice::ReadOnly));
+  const QByteArray good = before.readAll();
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = rlim_t(limit);
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  s.setValue(QStringLiteral("blob"), QByteArray(size, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  QVERIFY(!s.lastWriteOk());
+  QCOMPARE(lines.size(), 1);
+  QVERIFY2(lines.first().contains(QStringLiteral("could not write")), qPrintable(lines.first()));
+  QFile after(path);
+  QVERIFY(after.open(QIODevice::ReadOnly));
+  QCOMPARE(after.readAll(), good);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("s.json")}));
+  QCOMPARE(SettingsStore(path).value(QStringLiteral("keep")), QVariant(QStringLiteral("good")));
+}
+
+void TestSettingsStore::watchReadsWhatAnotherProcessSaved() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("s.json"));
+  SettingsStore notch(path);
+  QVERIFY(notch.setValue(QStringLiteral("opensOnClick"), true));
+  tovlin::SettingsWatch watch(notch);
+  QSignalSpy changed(&watch, &tovlin::SettingsWatch::changed);
+  for (int round = 1; round <= 3; ++round) {
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--set"), path, QStringLiteral("picks.v2"), QString::number(round)});
+    QVERIFY(other.waitForFinished(10000));
+    QCOMPARE(other.exitCode(), 0);
+    QElapsedTimer t;
+    t.start();
+    QTRY_COMPARE_WITH_TIMEOUT(notch.value(QStringLiteral("picks.v2")).toString(), QString::number(round), 1000);
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(changed.size(), round);
+  }
+  QCOMPARE(notch.value(QStringLiteral("opensOnClick")), QVariant(true));
+  // Its own saves change nothing it did not already show.
+  QVERIFY(notch.setValue(QStringLiteral("pinnedId"), 1));
+  QTest::qWait(400);
+  QCOMPARE(changed.size(), 3);
+}
+
 // Child mode: rewrites a large value forever, printing a line after each write.
 static int runWriter(const QString& path) {
   SettingsStore s(path);
@@ -201,6 +331,11 @@ static int runWriter(const QString& path) {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 5 && qstrcmp(argv[1], "--set") == 0) {
+    QCoreApplication app(argc, argv);
+    SettingsStore s(QString::fromLocal8Bit(argv[2]));
+    return s.setValue(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])) && s.lastWriteOk() ? 0 : 1;
+  }
   if (argc == 3 && qstrcmp(argv[1], "--writer") == 0) {
     QCoreApplication app(argc, argv);
     return runWriter(QString::fromLocal8Bit(argv[2]));
