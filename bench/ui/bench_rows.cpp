@@ -1,0 +1,178 @@
+// The view layer's figures for bench/run-all, one "name<TAB>value<TAB>unit"
+// line each on stdout, in CPU time of the process (a shared machine preempts;
+// CPU time is what a frame costs):
+//   - the demonstration card and the opened notch card laid out and painted at
+//     scale 2 (median of warm frames),
+//   - CPU of one open/close cycle of the notch in a host, until it settles,
+//   - the opened notch with 5 and with 500 other games: a frame, and one
+//     pointer move over the strip.
+// Built from the same source against older code too, so a run can set the
+// figures side by side: keep to the view layer's and the notch's public API.
+//   bench_ui_rows FIXTURES_DIR GAMES_JSON [frames]
+#include "demo_tree.h"
+
+#include "backend/games_reply.h"
+#include "match/fenwa_props_bridge.h"
+#include "notch/notch_view.h"
+#include "ui/host.h"
+#include "ui/render.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace tovlin;
+
+namespace {
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void row(const char* name, double value, const char* unit) {
+  std::printf("%s\t%.6g\t%s\n", name, value, unit);
+  std::fflush(stdout);
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "bench_ui_rows: cannot read %s\n", qPrintable(path));
+    std::exit(2);
+  }
+  return f.readAll();
+}
+
+// Median microseconds of laying out and painting `v` into a size × 2 image.
+double frameMicros(const ui::View& v, QSizeF size, int frames) {
+  QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  ui::LayoutOptions o;
+  o.environment = ui::Environment().withDisplayScale(2).withColorScheme(ui::ColorScheme::Dark);
+  std::vector<double> t;
+  for (int i = 0; i < frames + 20; ++i) {
+    const double c0 = cpuSeconds();
+    const ui::LayoutResult r = ui::layout(v, size, o);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      ui::paint(r, p);
+    }
+    if (i >= 20) t.push_back((cpuSeconds() - c0) * 1e6);  // the first frames warm the caches
+  }
+  return median(t);
+}
+
+NotchViewState stateWith(const std::optional<FenwaPropsBridge>& props, const QList<LiveGame>& games, int others) {
+  NotchViewState s;
+  s.props = props;
+  for (int i = 0; i < others && !games.isEmpty(); ++i) {
+    LiveGame g = games[i % games.size()];
+    g.id = 700000 + i;
+    s.others.push_back(g);
+  }
+  return s;
+}
+
+NotchView openNotch(const NotchViewState& s) {
+  NotchView v;
+  v.state = s;
+  v.open = true;
+  return v;
+}
+
+void waitUntilSettled(ui::Host& host) {
+  QElapsedTimer wall;
+  wall.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while ((host.isAnimating() || wall.elapsed() < 40) && wall.elapsed() < 5000);
+}
+
+// CPU of the whole process while the notch opens and closes once in a shown host.
+double openCloseCpu(const NotchViewState& s, int cycles) {
+  ui::Host host;
+  host.resize(400, 300);
+  bool open = false;
+  host.setView([&] {
+    NotchView v;
+    v.state = s;
+    v.open = open;
+    return v.body();
+  });
+  host.show();
+  waitUntilSettled(host);
+  std::vector<double> t;
+  for (int i = 0; i < cycles; ++i) {
+    const double c0 = cpuSeconds();
+    open = true;
+    host.invalidate();
+    waitUntilSettled(host);
+    open = false;
+    host.invalidate();
+    waitUntilSettled(host);
+    t.push_back(cpuSeconds() - c0);
+  }
+  return median(t);
+}
+
+// Median microseconds of one pointer move over the strip of an opened, settled notch.
+double pointerMoveMicros(const NotchViewState& s, int moves) {
+  ui::Host host;
+  host.resize(400, 300);
+  host.setView([s] { return openNotch(s).body(); });
+  host.show();
+  waitUntilSettled(host);
+  host.layoutNow();
+  std::vector<double> t;
+  for (int i = 0; i < moves; ++i) {
+    const QPointF at(40 + (i % 300), 220 + (i % 3));
+    QMouseEvent e(QEvent::MouseMove, at, host.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const double c0 = cpuSeconds();
+    QApplication::sendEvent(&host, &e);
+    t.push_back((cpuSeconds() - c0) * 1e6);
+  }
+  return median(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_ui_rows FIXTURES_DIR GAMES_JSON [frames]\n");
+    return 2;
+  }
+  const QString fixtures = QString::fromLocal8Bit(argv[1]);
+  const int frames = argc > 3 ? std::max(20, std::atoi(argv[3])) : 300;
+  const std::optional<FenwaPropsBridge> props = FenwaPropsBridge::decode(readAll(fixtures + "/t20_chase.json"));
+  const auto games = decodeGamesReply(readAll(QString::fromLocal8Bit(argv[2])));
+  if (!games || games->isEmpty()) {
+    std::fprintf(stderr, "bench_ui_rows: no games in %s\n", argv[2]);
+    return 2;
+  }
+
+  row("card.frame", frameMicros(ui::demo::card(), {400, 240}, frames), "us");
+  const NotchViewState five = stateWith(props, *games, 5), many = stateWith(props, *games, 500);
+  row("notch.card.frame", frameMicros(openNotch(five).body(), {400, 260}, frames), "us");
+  row("notch.strip500.frame", frameMicros(openNotch(many).body(), {400, 260}, frames / 3), "us");
+  row("notch.pointer5.move", pointerMoveMicros(five, frames), "us");
+  row("notch.pointer500.move", pointerMoveMicros(many, frames), "us");
+  row("notch.openclose.cpu", openCloseCpu(five, 5), "s");
+  return 0;
+}
