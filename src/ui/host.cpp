@@ -14,14 +14,6 @@ namespace tovlin::ui {
 
 using detail::InputNode;
 
-struct Host::Area {
-  QString key;  // stable across layouts: id path, kind and position among areas
-  QPainterPath shape;
-  const InputNode* input;
-  QString scrollKey;
-  Axis scrollAxis = Axis::Horizontal;
-};
-
 namespace {
 
 constexpr int kFrameMs = 16;
@@ -78,6 +70,7 @@ void Host::layoutNow() {
   o.store = &store_;
   result_ = ui::layout(build_ ? build_() : View(), QSizeF(size()), o);
   store_.endFrame();
+  collectAreas();
   ++renders_;
   // Areas move under a still pointer (the notch opening): hover follows the new layout.
   if (pointer_) updateHover(pointer_);
@@ -129,8 +122,10 @@ QString areaKey(const LayoutNode& n, const InputNode* in, QHash<QString, int>& c
 
 }  // namespace
 
-std::vector<Host::Area> Host::areasAt(QPointF pt) const {
-  std::vector<Area> out;
+// The areas of a layout, computed once when it is laid out: a pointer move
+// only tests them, at any number of nodes.
+void Host::collectAreas() {
+  areas_.clear();
   QHash<QString, int> counters;  // per id path, so areas elsewhere do not shift the keys
   std::function<void(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
     const QTransform t = (n.node ? n.node->transform(n) : QTransform()) * parent;
@@ -142,48 +137,43 @@ std::vector<Host::Area> Host::areasAt(QPointF pt) const {
         QPainterPath shape;
         if (auto o = outlineDown(n)) shape = *o; else shape.addRect(n.frame);
         shape = t.map(shape);
-        const QString key = areaKey(n, in, counters);
-        if (shape.contains(pt)) out.push_back({key, shape, in, {}, Axis::Horizontal});
+        areas_.push_back({areaKey(n, in, counters), shape, shape.boundingRect(), in, {}});
       }
     }
     if (n.kind == NodeKind::Scroll) {
       QPainterPath shape;
       shape.addRect(n.frame);
-      if (t.map(shape).contains(pt)) out.push_back({n.idPath + QStringLiteral("#scroll"), t.map(shape), nullptr,
-                                                    n.idPath + QStringLiteral("#scroll"), Axis::Horizontal});
+      shape = t.map(shape);
+      const QString key = n.idPath + QStringLiteral("#scroll");
+      areas_.push_back({key, shape, shape.boundingRect(), nullptr, key});
     }
     for (const LayoutNode& c : n.children) walk(c, t);
   };
   walk(result_, QTransform());
+}
+
+std::vector<const Host::Area*> Host::areasAt(QPointF pt) const {
+  std::vector<const Area*> out;
+  for (const Area& a : areas_)
+    if (a.box.contains(pt) && a.shape.contains(pt)) out.push_back(&a);
   return out;
 }
 
 void Host::updateHover(std::optional<QPointF> p) {
-  std::vector<Area> now = p ? areasAt(*p) : std::vector<Area>{};
+  const std::vector<const Area*> now = p ? areasAt(*p) : std::vector<const Area*>{};
   QStringList keys;
   std::vector<std::function<void(bool)>> entered;
-  for (const Area& a : now) {
-    if (!a.input || a.input->type != InputNode::Type::Hover) continue;
-    keys << a.key;
-    if (!hovered_.contains(a.key)) entered.push_back(a.input->hover);
+  for (const Area* a : now) {
+    if (!a->input || a->input->type != InputNode::Type::Hover) continue;
+    keys << a->key;
+    if (!hovered_.contains(a->key)) entered.push_back(a->input->hover);
   }
   // Leaving handlers come from the previous layout's areas still present now.
   std::vector<std::function<void(bool)>> left;
-  if (!hovered_.isEmpty()) {
-    std::function<void(const LayoutNode&)> find;
-    QHash<QString, int> counters;
-    find = [&](const LayoutNode& n) {
-      if (n.kind == NodeKind::Input) {
-        const auto* in = static_cast<const InputNode*>(n.node.get());
-        if (isPointerArea(in)) {
-          const QString key = areaKey(n, in, counters);
-          if (in->type == InputNode::Type::Hover && hovered_.contains(key) && !keys.contains(key)) left.push_back(in->hover);
-        }
-      }
-      for (const LayoutNode& c : n.children) find(c);
-    };
-    find(result_);
-  }
+  if (!hovered_.isEmpty())
+    for (const Area& a : areas_)
+      if (a.input && a.input->type == InputNode::Type::Hover && hovered_.contains(a.key) && !keys.contains(a.key))
+        left.push_back(a.input->hover);
   hovered_ = keys;
   for (auto& f : left) if (f) f(false);
   for (auto& f : entered) if (f) f(true);
@@ -204,11 +194,12 @@ void Host::leaveEvent(QEvent*) {
 
 void Host::mousePressEvent(QMouseEvent* e) {
   layoutNow();
-  const std::vector<Area> here = areasAt(e->position());
+  const std::vector<const Area*> here = areasAt(e->position());
   if (e->button() == Qt::RightButton) {
     for (auto it = here.rbegin(); it != here.rend(); ++it)
-      if (it->input && it->input->type == InputNode::Type::SecondaryTap) {
-        if (it->input->secondaryTap) it->input->secondaryTap(e->globalPosition());
+      if ((*it)->input && (*it)->input->type == InputNode::Type::SecondaryTap) {
+        const auto action = (*it)->input->secondaryTap;  // the handler may rebuild the tree
+        if (action) action(e->globalPosition());
         return;
       }
     return;
@@ -216,7 +207,7 @@ void Host::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   pressedTap_.clear();
   for (auto it = here.rbegin(); it != here.rend(); ++it)
-    if (it->input && it->input->type == InputNode::Type::Tap) { pressedTap_ = it->key; break; }
+    if ((*it)->input && (*it)->input->type == InputNode::Type::Tap) { pressedTap_ = (*it)->key; break; }
 }
 
 void Host::mouseReleaseEvent(QMouseEvent* e) {
@@ -224,9 +215,9 @@ void Host::mouseReleaseEvent(QMouseEvent* e) {
   layoutNow();
   const QString pressed = pressedTap_;
   pressedTap_.clear();
-  for (const Area& a : areasAt(e->position()))
-    if (a.key == pressed && a.input && a.input->tap) {
-      const auto action = a.input->tap;  // the handler may rebuild the tree
+  for (const Area* a : areasAt(e->position()))
+    if (a->key == pressed && a->input && a->input->tap) {
+      const auto action = a->input->tap;  // the handler may rebuild the tree
       action();
       return;
     }
@@ -234,12 +225,13 @@ void Host::mouseReleaseEvent(QMouseEvent* e) {
 
 void Host::wheelEvent(QWheelEvent* e) {
   layoutNow();
-  const std::vector<Area> here = areasAt(e->position());
+  const std::vector<const Area*> here = areasAt(e->position());
   for (auto it = here.rbegin(); it != here.rend(); ++it) {
-    if (it->scrollKey.isEmpty()) continue;
+    if ((*it)->scrollKey.isEmpty()) continue;
+    const QString scrollKey = (*it)->scrollKey;
     const QPoint px = e->pixelDelta();
     const qreal delta = !px.isNull() ? -(px.x() != 0 ? px.x() : px.y()) : -(e->angleDelta().x() != 0 ? e->angleDelta().x() : e->angleDelta().y()) / 4.0;
-    store_.setNumber(it->scrollKey, store_.number(it->scrollKey).value_or(0) + delta);
+    store_.setNumber(scrollKey, store_.number(scrollKey).value_or(0) + delta);
     invalidate();
     e->accept();
     return;

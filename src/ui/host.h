@@ -20,6 +20,8 @@
 
 namespace tovlin::ui {
 
+namespace detail { class InputNode; }
+
 class Host : public QWidget {
   Q_OBJECT
  public:
@@ -59,8 +61,15 @@ class Host : public QWidget {
   void wheelEvent(QWheelEvent* e) override;
 
  private:
-  struct Area;
-  std::vector<Area> areasAt(QPointF p) const;
+  struct Area {
+    QString key;  // stable across layouts: id path, kind and position among areas
+    QPainterPath shape;
+    QRectF box;   // the shape's bounds: most areas are ruled out by it alone
+    const detail::InputNode* input;  // null for a scroll area; lives as long as result_
+    QString scrollKey;
+  };
+  void collectAreas();
+  std::vector<const Area*> areasAt(QPointF p) const;
   void updateHover(std::optional<QPointF> p);
 
   std::function<View()> build_;
@@ -68,6 +77,7 @@ class Host : public QWidget {
   TextMeasurer* measurer_ = nullptr;
   AnimationStore store_;
   LayoutResult result_;
+  std::vector<Area> areas_;  // of result_, in paint order
   bool dirty_ = true;
   int renders_ = 0;
   QElapsedTimer clock_;

@@ -35,6 +35,9 @@ struct LayoutContext {
   bool loadImages = true;
   Environment env;
   std::optional<Axis> stackAxis;  // axis of the stack whose direct children are asked
+  // Canvas points worth placing (a scroll view's viewport and a margin); stacks
+  // place no child outside it. None: everything.
+  std::optional<QRectF> visible;
   QString idPath;
   QSet<QUrl> imageUrls;
   bool animating = false;      // something wants frames at full rate

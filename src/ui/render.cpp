@@ -354,6 +354,9 @@ void paint(const LayoutResult& result, QPainter& painter) {
   detail::PaintContext pc;
   pc.painter = &painter;
   pc.result = &result;
+  if (QPaintDevice* dev = painter.device())  // what lies off the target is skipped
+    pc.cull = QRect(0, 0, int(std::ceil(dev->width() * dev->devicePixelRatioF())),
+                    int(std::ceil(dev->height() * dev->devicePixelRatioF())));
   detail::paintNode(result, pc);
   painter.restore();
 }

@@ -30,7 +30,15 @@ class ScrollNode final : public ModifierNode {
     QPointF at = out.frame.topLeft();
     if (axis_ == Axis::Horizontal) at += QPointF(-offset, alignedOffset(out.frame.size(), cs, Center).y());
     else at += QPointF(alignedOffset(out.frame.size(), cs, Center).x(), -offset);
+    // Only what is in view, and half a view either side, is placed (and so painted and hit-tested).
+    const std::optional<QRectF> outer = ctx.visible;
+    const qreal mw = axis_ == Axis::Horizontal ? out.frame.width() / 2 : 0;
+    const qreal mh = axis_ == Axis::Vertical ? out.frame.height() / 2 : 0;
+    QRectF window = out.frame.adjusted(-mw, -mh, mw, mh);
+    if (outer) window &= *outer;
+    ctx.visible = window;
     out.children.push_back(placeNode(*content_, QRectF(at, cs), cp, ctx));
+    ctx.visible = outer;
   }
 
   static QString key(const LayoutContext& ctx) { return ctx.idPath + QStringLiteral("#scroll"); }

@@ -42,9 +42,10 @@ class StackNode final : public Node {
     for (size_t i = 0; i < children_.size(); ++i) {
       const QSizeF s = d.sizes[i];
       const QPointF at = axis_ == Axis::Horizontal ? QPointF(pos, offs[i]) : QPointF(offs[i], pos);
-      LayoutNode c = placeNode(*children_[i], QRectF(out.frame.topLeft() + at, s), d.proposals[i], ctx);
-      out.children.push_back(std::move(c));
+      const QRectF frame(out.frame.topLeft() + at, s);
       pos += mainOf(axis_, s) + spacing_;
+      if (ctx.visible && !frame.intersects(*ctx.visible)) continue;  // scrolled far out of sight
+      out.children.push_back(placeNode(*children_[i], frame, d.proposals[i], ctx));
     }
   }
 

@@ -177,9 +177,10 @@ void TestHost::wheelScrollsAndStaysInRange() {
     host.layoutNow();
   };
   wheel(-30);
-  QCOMPARE(host.lastLayout().findId("0")->frame.left(), -30.0);
+  QCOMPARE(host.lastLayout().findId("2")->frame.left(), 50.0);
   wheel(-500);  // 200 of content in 100: at most 100 off
-  QCOMPARE(host.lastLayout().findId("0")->frame.left(), -100.0);
+  QCOMPARE(host.lastLayout().findId("2")->frame.left(), -20.0);
+  QVERIFY(!host.lastLayout().findId("0"));  // more than half a view out of sight: not placed
   wheel(1000);
   QCOMPARE(host.lastLayout().findId("0")->frame.left(), 0.0);
 }

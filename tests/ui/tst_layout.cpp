@@ -62,6 +62,7 @@ class TestLayout : public QObject {
   void degenerateNumbers();
   void environmentKeys();
   void lookups();
+  void scrollViewPlacesWhatIsInView();
 };
 
 // Each row: a view laid out in a canvas, and the expected frames of the root's children.
@@ -279,6 +280,21 @@ void TestLayout::lookups() {
   QCOMPARE(r.findText("LIVE")->frame.width(), 34.0);
   QVERIFY(!r.findText("nothing"));
   QVERIFY(!r.findId("nothing"));
+}
+
+// A long strip is measured whole (its length bounds the offset) but only what is
+// in view, and half a view either side, is placed.
+void TestLayout::scrollViewPlacesWhatIsInView() {
+  FakeTextMeasurer m;
+  Views boxes;
+  for (int i = 0; i < 500; ++i) boxes.push_back(Color(Qt::red).frame(40, 30).id(QString::number(i)));
+  const LayoutResult r = layout(ScrollView(Axis::Horizontal, HStack(0, boxes)), {100, 30}, m);
+  const LayoutNode* stack = r.findKind(NodeKind::Stack);
+  QVERIFY(stack);
+  QCOMPARE(stack->frame.width(), 20000.0);
+  QCOMPARE(stack->childCount(), 4);  // 0..160 reaches past 100 + 50
+  QVERIFY(r.findId("3"));
+  QVERIFY(!r.findId("4"));
 }
 
 QTEST_MAIN(TestLayout)
