@@ -1,5 +1,6 @@
 #include "island/fenwa_di_expanded.h"
 
+#include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_expanded_island_content.h"
 #include "island/local_time_context_key.h"
 #include "match/fenwa_conversions.h"
@@ -24,10 +25,8 @@ ExpandedPresentation FenwaDIExpanded::requestedPresentation() const {
 
 ui::View FenwaDIExpanded::body() const {
   switch (requestedPresentation()) {
-    case ExpandedPresentation::matchCard:
-      // The match card is not built yet: it belongs here, drawn from `p` with the
-      // card values the notch overlay sets. Until then it falls back to the live-activity card.
-      [[fallthrough]];
+    // The card reads the values the notch overlay sets from the environment.
+    case ExpandedPresentation::matchCard: return FenwaExpoLockScreen::forNotch(p);
     case ExpandedPresentation::liveActivity: return liveActivity(p);
   }
   return liveActivity(p);

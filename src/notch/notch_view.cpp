@@ -1,15 +1,14 @@
 #include "notch/notch_view.h"
 
+#include "card/card_environment.h"
+#include "card/fenwa_expo_lock_screen.h"
 #include "design/design_colors.h"
-#include "design/team_colors.h"
 #include "island/di_compact_pill.h"
 #include "island/di_test_state_pill.h"
 #include "island/fenwa_di_compact_leading.h"
 #include "island/fenwa_di_compact_trailing.h"
 #include "island/fenwa_di_expanded.h"
 #include "island/fenwa_di_hug_content_key.h"
-#include "match/fenwa_di_parts.h"
-#include "match/live_activity_match_state.h"
 #include "notch/live_game_pill.h"
 #include "notch/notch_model.h"
 #include "scoreboard/design_ui.h"
@@ -76,24 +75,6 @@ class NotchFrame final : public ui::Layout {
   bool expanded_;
 };
 
-// Two soft glows in the teams' colours at the left and right edges, on the
-// sides the match card puts the teams; after a result only the winner's stays.
-ui::View sideGlows(const FenwaPropsBridge& p) {
-  const FenwaDIParts parts(p);
-  const QString winner = p.winnerTeamCode.value_or(QString());
-  const bool finished =
-      matchStateFor(p.status.value_or(QString()), p.winnerTeamCode) == LiveActivityMatchState::finished;
-  auto glow = [&](const QString& code, ui::UnitPoint at) {
-    const qreal multiplier = finished && !winner.isEmpty() && code != winner ? 0 : 1;
-    QColor c = liveActivityTeamPrimary(code).dark;
-    QColor clear = c;
-    c.setAlphaF(0.55 * multiplier);
-    clear.setAlphaF(0);
-    return ui::Rectangle().fill(ui::Paint::radial(ui::Gradient({c, clear}), at, 0, 130)).allowsHitTesting(false);
-  };
-  return ui::ZStack({glow(parts.leftCode, {0, 0.5}), glow(parts.rightCode, {1, 0.5})});
-}
-
 ui::View codeWing(const QString& code) {
   return ui::Text(code)
       .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
@@ -144,7 +125,12 @@ ui::View NotchView::compactRow() const {
 ui::View NotchView::expandedCard() const {
   ui::View match;
   if (state.props) {
-    match = FenwaDIExpanded{*state.props}.body().environment<FenwaDIHugContentKey>(true);
+    match = FenwaDIExpanded{*state.props}
+                .body()
+                .environment<FenwaDIHugContentKey>(true)
+                .environment<FenwaRemotePlayerAvatarsKey>(true)
+                .environment<FenwaDIRowSpacingKey>(11)
+                .environment<FenwaDILogoSizeKey>(32);
   } else if (state.islandUnavailable && state.shown) {
     const LiveGame& g = *state.shown;
     match = ui::VStack(4, ui::HAlign::Center,
@@ -227,7 +213,7 @@ ui::View NotchView::body() const {
                const bool glows = isExpanded && self.state.props;
                const ui::View background = ui::ZStack(
                    {ui::Color(ui::Paint(QColor(Qt::black))),
-                    glows ? sideGlows(*self.state.props).id(QStringLiteral("glows")).transition(fade) : ui::Empty()});
+                    glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade) : ui::Empty()});
                const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
                const bool opensOnClick = self.state.opensOnClick;
                const bool open = self.open;

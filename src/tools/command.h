@@ -46,6 +46,17 @@ struct CommandRegistration {
   explicit CommandRegistration(Command command);
 };
 
+// A command's longer `--help` text for its other arguments ("--help" taken
+// out); an empty text falls back to the synopsis and summary.
+struct CommandHelp {
+  QString name;
+  std::function<QString(const QStringList& args)> text;
+};
+
+struct CommandHelpRegistration {
+  explicit CommandHelpRegistration(CommandHelp help);
+};
+
 // The whole tool: `args` without the program name.
 int runTool(const QStringList& args, CommandIo& io);
 

@@ -19,6 +19,8 @@ void printHelp(QTextStream& out) {
 
 CommandRegistration::CommandRegistration(Command command) { NameTable<Command>::add(std::move(command)); }
 
+CommandHelpRegistration::CommandHelpRegistration(CommandHelp help) { NameTable<CommandHelp>::add(std::move(help)); }
+
 QList<Command> commands() { return NameTable<Command>::all(); }
 
 const Command* findCommand(const QString& name) { return NameTable<Command>::find(name); }
@@ -35,6 +37,15 @@ int runTool(const QStringList& args, CommandIo& io) {
   }
   const QStringList rest = args.mid(1);
   if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+    QStringList topic = rest;
+    topic.removeAll(QStringLiteral("--help"));
+    topic.removeAll(QStringLiteral("-h"));
+    const CommandHelp* help = NameTable<CommandHelp>::find(command->name);
+    const QString more = help && help->text ? help->text(topic) : QString();
+    if (!more.isEmpty()) {
+      io.out << more;
+      return 0;
+    }
     io.out << "Usage: tovlin " << command->synopsis << "\n" << command->summary << '\n';
     return 0;
   }

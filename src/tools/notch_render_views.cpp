@@ -75,6 +75,8 @@ const RenderViewRegistration closed{{
     QStringLiteral("the closed notch with its wings (--games FILE, --notch-width POINTS)"),
     [](const RenderRequest& r) { return notch(r, false); },
     {kGames, kNotchWidth},
+    QStringLiteral("  --games FILE          the \"live\" reply's JSON: the shown game and the strip of other games\n"
+                   "  --notch-width POINTS  the camera notch's width, 0 to 1000 (8, the placeholder notch)\n"),
 }};
 
 const RenderViewRegistration opened{{
@@ -82,6 +84,8 @@ const RenderViewRegistration opened{{
     QStringLiteral("the opened notch with the strip of other games (--games FILE, --notch-width POINTS)"),
     [](const RenderRequest& r) { return notch(r, true); },
     {kGames, kNotchWidth},
+    QStringLiteral("  --games FILE          the \"live\" reply's JSON: the shown game and the strip of other games\n"
+                   "  --notch-width POINTS  the camera notch's width, 0 to 1000 (8, the placeholder notch)\n"),
 }};
 
 }  // namespace

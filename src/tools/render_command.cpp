@@ -46,6 +46,21 @@ std::optional<qreal> positiveNumber(const QString& text) {
   return v;
 }
 
+// The view's spec of an option ("--mode=di|lock|widget" or "--games"), or none.
+std::optional<QString> extraOption(const RenderView& view, const QString& name) {
+  for (const QString& spec : view.extraOptions)
+    if (spec.section(u'=', 0, 0) == name) return spec;
+  return std::nullopt;
+}
+
+// Null when the value is allowed, else the message.
+QString checkChoice(const QString& spec, const QString& value) {
+  if (!spec.contains(u'=')) return {};
+  const QStringList allowed = spec.section(u'=', 1).split(u'|');
+  if (allowed.contains(value)) return {};
+  return QStringLiteral("%1 is %2, not \"%3\"").arg(spec.section(u'=', 0, 0), allowed.join(u'|'), value);
+}
+
 // Null on success, else the message.
 QString parse(const QStringList& args, Options& o, const RenderView*& view) {
   if (args.isEmpty()) return QStringLiteral("expected a VIEW (one of %1)").arg(viewNames());
@@ -59,7 +74,8 @@ QString parse(const QStringList& args, Options& o, const RenderView*& view) {
       continue;
     }
     const bool common = a == u"--props" || a == u"--out" || a == u"--scheme" || a == u"--scale" || a == u"--width";
-    if (!common && !view->extraOptions.contains(a)) return QStringLiteral("unknown option \"%1\"").arg(a);
+    const std::optional<QString> extra = common ? std::nullopt : extraOption(*view, a);
+    if (!common && !extra) return QStringLiteral("unknown option \"%1\"").arg(a);
     if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(a);
     const QString value = args[++i];
     if (a == u"--props") {
@@ -78,6 +94,7 @@ QString parse(const QStringList& args, Options& o, const RenderView*& view) {
       if (!v || *v > 4000) return QStringLiteral("--width is a number of points above 0 and at most 4000, not \"%1\"").arg(value);
       o.width = *v;
     } else {
+      if (const QString problem = checkChoice(*extra, value); !problem.isNull()) return problem;
       o.extra.insert(a, value);
     }
   }
@@ -144,6 +161,26 @@ int runRender(const QStringList& args, CommandIo& io) {
   return 0;
 }
 
+QString renderHelp(const QStringList& topic) {
+  QString text;
+  QTextStream out(&text);
+  if (!topic.isEmpty()) {
+    const RenderView* view = findRenderView(topic.first());
+    if (!view) return {};
+    out << "Usage: tovlin render " << view->name << " --props FILE [options] --out FILE.png\n"
+        << "Draws " << view->summary << ".\n";
+    if (!view->help.isEmpty()) out << "\nOptions:\n" << view->help;
+    out << "\nCommon options: --scheme dark|light (dark), --scale N (2), --width POINTS, --hug\n";
+    return text;
+  }
+  out << "Usage: tovlin " << kSynopsis << "\nDraw one view of one content-state JSON offscreen into a PNG.\n\nViews:\n";
+  qsizetype width = 0;
+  for (const RenderView& v : renderViews()) width = std::max(width, v.name.size());
+  for (const RenderView& v : renderViews()) out << "  " << v.name.leftJustified(width + 2) << v.summary << '\n';
+  out << "\nRun `tovlin render VIEW --help` for a view's own options.\n";
+  return text;
+}
+
 const CommandRegistration registration{{
     QStringLiteral("render"),
     kSynopsis,
@@ -151,6 +188,8 @@ const CommandRegistration registration{{
     runRender,
     AppKind::gui,
 }};
+
+const CommandHelpRegistration help{{QStringLiteral("render"), renderHelp}};
 
 }  // namespace
 

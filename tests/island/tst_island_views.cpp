@@ -550,10 +550,19 @@ class TestIslandViews : public QObject {
     const FenwaDIExpanded expanded{p};
     QCOMPARE(expanded.requestedPresentation(),
              card ? ExpandedPresentation::matchCard : ExpandedPresentation::liveActivity);
-    // Until the match card exists every record draws the live-activity card.
     const auto r = lay(expanded, {360, 300}, false);
-    QVERIFY(r.findId("scoreRow"));
+    QCOMPARE(r.findId("matchCard") != nullptr, card);
+    QCOMPARE(r.findId("scoreRow") != nullptr, !card);
     QVERIFY(r.findText("IND"));
+  }
+
+  void chooserSwitchesWhenTheFlagFlips() {
+    FenwaPropsBridge p;
+    p.variant = "rich";
+    p.status = "1st Innings";
+    QVERIFY(lay(FenwaDIExpanded{p}, {360, 300}, false).findId("matchCard"));
+    p.status = "Innings Break";
+    QVERIFY(lay(FenwaDIExpanded{p}, {360, 300}, false).findId("scoreRow"));
   }
 
   void emptyRecordDraws() {

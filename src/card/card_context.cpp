@@ -1,0 +1,47 @@
+#include "card/card_context.h"
+
+#include "design/cx_colors.h"
+#include "ui/shape.h"
+#include "ui/text.h"
+
+namespace tovlin {
+
+CardContext::CardContext(const FenwaPropsBridge& record, CardMode m, ColorScheme s)
+    : p(record), f(record), mode(m), scheme(s), pal(cardPalette(m, s)), time(LocalTimeContext::current()) {}
+
+QColor widgetAccentTint(WidgetRenderingMode mode) {
+  return mode == WidgetRenderingMode::vibrant ? CXColors::white : rgbF(0.4, 0.75, 1.0);
+}
+
+QColor CardContext::ink(const QColor& c) const {
+  if (!inAccentGroup || !tinted()) return c;
+  QColor tint = widgetAccentTint(rendering);
+  tint.setAlphaF(c.alphaF());
+  return tint;
+}
+
+CardContext CardContext::accentGroup() const {
+  CardContext c = *this;
+  c.inAccentGroup = true;
+  return c;
+}
+
+ui::View CardContext::markAccent(const ui::View& v) const {
+  return tinted() ? v.environment<WidgetAccentGroupKey>(true) : v;
+}
+
+ui::View cardText(const QString& text, const ui::Font& font, const QColor& color) {
+  return ui::View(ui::Text(text).font(font)).foregroundColor(ui::Paint(color)).lineLimit(1);
+}
+
+ui::Font cardRounded(qreal size, ui::FontWeight weight) { return ui::Font::rounded(size, weight); }
+
+ui::Font cardCompressed(qreal size, ui::FontWeight weight) {
+  return ui::Font::system(size, weight).withWidth(ui::FontWidth::Compressed);
+}
+
+ui::View cardDivider(const CardContext& c, qreal height) {
+  return ui::Rectangle().fill(ui::Paint(c.divider())).frame(1, height);
+}
+
+}  // namespace tovlin

@@ -1,0 +1,64 @@
+#pragma once
+// Everything a section of the match card is a function of: the record, what
+// the card derives from it, the mode, the palette and the environment values,
+// gathered once per card so every section reads the same.
+
+#include "card/card_environment.h"
+#include "card/card_facts.h"
+#include "card/card_palette.h"
+#include "match/local_time_context.h"
+#include "ui/font.h"
+#include "ui/view.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace tovlin {
+
+struct CardContext {
+  FenwaPropsBridge p;
+  FenwaCardFacts f;
+  CardMode mode = CardMode::di;
+  ColorScheme scheme = ColorScheme::dark;
+  CardPalette pal;
+  WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
+  bool remotePlayerAvatars = false;
+  std::optional<qreal> diRowSpacing;
+  std::optional<qreal> diLogoSize;
+  std::optional<QImage> homeWidgetLocalLogo;
+  std::optional<QImage> homeWidgetVisitorLogo;
+  LocalTimeContext time;
+  // Inside a part marked for the widget's accent group.
+  bool inAccentGroup = false;
+
+  CardContext(const FenwaPropsBridge& record, CardMode m, ColorScheme s);
+
+  bool isDI() const { return mode == CardMode::di; }
+  bool forHomeWidget() const { return mode == CardMode::widget; }
+  // A tinted widget: accent-group parts in one tint, no background.
+  bool tinted() const { return forHomeWidget() && rendering != WidgetRenderingMode::fullColor; }
+
+  // A colour as drawn here: the tint inside a tinted widget's accent group.
+  QColor ink(const QColor& c) const;
+  QColor primary() const { return ink(pal.primary); }
+  QColor label2() const { return ink(pal.label2); }
+  QColor label3() const { return ink(pal.label3); }
+  QColor divider() const { return ink(pal.divider); }
+
+  // The same context inside the accent group, and the marker for the view drawn with it.
+  CardContext accentGroup() const;
+  ui::View markAccent(const ui::View& v) const;
+};
+
+// The one tint of a tinted widget.
+QColor widgetAccentTint(WidgetRenderingMode mode);
+
+// One line of text in a font and colour.
+ui::View cardText(const QString& text, const ui::Font& font, const QColor& color);
+ui::Font cardRounded(qreal size, ui::FontWeight weight = ui::FontWeight::Regular);
+ui::Font cardCompressed(qreal size, ui::FontWeight weight);
+// A 1-point rule of the palette's divider colour.
+ui::View cardDivider(const CardContext& c, qreal height);
+
+}  // namespace tovlin
