@@ -1,5 +1,6 @@
 #include "island/di_compact_pill.h"
 
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/graphemes.h"
 #include "design/team_colors.h"
@@ -22,10 +23,12 @@ constexpr qreal kPillMinimumScale = 0.5;
 }  // namespace
 
 ui::View compactMonogram(const QString& code) {
-  // The wings sit on black whatever the scheme, so always the dark value.
-  return ui::ZStack({ui::Circle().fill(ui::Paint(liveActivityTeamPrimary(code).dark)),
+  // The wings sit on black whatever the scheme, so always the dark value; the
+  // initial is white unless the team colour is too light for it (a yellow).
+  const QColor fill = liveActivityTeamPrimary(code).dark;
+  return ui::ZStack({ui::Circle().fill(ui::Paint(fill)),
                      ui::View(ui::Text(graphemePrefix(code, 1)).font(uiFont(kCompactMonogramFont)))
-                         .foregroundColor(ui::Paint(CXColors::white))
+                         .foregroundColor(ui::Paint(readableTextOn(fill)))
                          .lineLimit(1)});
 }
 

@@ -1,5 +1,6 @@
 #include "island/fenwa_moment_view.h"
 
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "design/moment_colors.h"
@@ -23,8 +24,8 @@ constexpr qreal kWicketSpacing = 6;
 
 bool present(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
-ui::View white(const QString& text, const FontToken& font) {
-  return ui::View(ui::Text(text).font(uiFont(font))).foregroundColor(ui::Paint(CXColors::white)).lineLimit(1);
+ui::View label(const QString& text, const FontToken& font, const ui::Paint& ink) {
+  return ui::View(ui::Text(text).font(uiFont(font))).foregroundColor(ink).lineLimit(1);
 }
 
 }  // namespace
@@ -47,15 +48,19 @@ ui::Paint FenwaMomentView::background() const {
 ui::View FenwaMomentView::body() const {
   const bool lock = forLockScreen;
   const QString title = state.activeMomentTitle.value_or(QString()).toUpper();
+  // White, unless a winner's colour is too light for it.
+  const ui::Paint ink = state.activeMomentKind == QStringLiteral("postGame") && state.activeMomentWinnerTeamCode
+                            ? uiPaint(readableTextOn(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode)))
+                            : ui::Paint(CXColors::white);
 
   ui::View content;
   if (state.activeMomentKind == QStringLiteral("wicket")) {
     // The exclamation stays whole; the dismissal shrinks, then truncates.
     const auto [head, dismissal] = splitWicketTitle(title);
     ui::Views parts;
-    if (!head.isEmpty()) parts.push_back(white(head, kMomentTitleFont).fixedSize().id(QStringLiteral("title")));
+    if (!head.isEmpty()) parts.push_back(label(head, kMomentTitleFont, ink).fixedSize().id(QStringLiteral("title")));
     if (!dismissal.isEmpty() || head.isEmpty())
-      parts.push_back(white(dismissal, kMomentTitleFont)
+      parts.push_back(label(dismissal, kMomentTitleFont, ink)
                           .minimumScaleFactor(kDismissalMinimumScale)
                           .allowsTightening(true)
                           .id(head.isEmpty() ? QStringLiteral("title") : QStringLiteral("dismissal")));
@@ -69,14 +74,14 @@ ui::View FenwaMomentView::body() const {
                             .clipShape(ui::Circle())
                             .id(QStringLiteral("avatar")));
     if (present(state.activeMomentSubtitle))
-      details.push_back(white(*state.activeMomentSubtitle, kMomentSubtitleFont)
+      details.push_back(label(*state.activeMomentSubtitle, kMomentSubtitleFont, ink)
                             .minimumScaleFactor(0.7)
                             .allowsTightening(true)
                             .id(QStringLiteral("subtitle")));
     if (present(state.activeMomentScoreDetail))
-      details.push_back(white(*state.activeMomentScoreDetail, kMomentSubtitleFont).id(QStringLiteral("scoreDetail")));
+      details.push_back(label(*state.activeMomentScoreDetail, kMomentSubtitleFont, ink).id(QStringLiteral("scoreDetail")));
     content = ui::HStack(4, ui::VAlign::Center,
-                         {white(title, kMomentTitleFont).id(QStringLiteral("title")), ui::Spacer(0),
+                         {label(title, kMomentTitleFont, ink).id(QStringLiteral("title")), ui::Spacer(0),
                           ui::HStack(4, ui::VAlign::Center, std::move(details))});
   }
 

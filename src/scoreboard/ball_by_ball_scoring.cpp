@@ -1,6 +1,8 @@
 #include "scoreboard/ball_by_ball_scoring.h"
 
+#include "design/contrast.h"
 #include "design/cx_colors.h"
+#include "design/moment_colors.h"
 #include "design/design_colors.h"
 #include "scoreboard/design_ui.h"
 #include "ui/shape.h"
@@ -31,6 +33,28 @@ ui::View badgeBackground(T type, const ui::Shape& shape) {
   }
 }
 
+// The text and icon colour on a badge's fill: white, unless white does not read
+// on it (a mint review badge, an injury badge on the light scheme's white).
+SemanticColor inkOn(T type) {
+  switch (type) {
+    case T::run4: return readableTextOn(DesignColors::Accent::blue);
+    case T::run6: return readableTextOn(DesignColors::Accent::purple);
+    case T::wicket: return readableTextOn(DesignColors::Accent::red);
+    case T::extras: return readableTextOn(DesignColors::Accent::brown);
+    case T::drs: return readableTextOn(DesignColors::Accent::mint);
+    case T::injury:
+      return readableTextOn(DesignColors::BackgroundsSolid::secondary);
+    case T::milestone: {
+      // The text sits across the middle of the gradient.
+      const QColor top = kMomentMilestoneGradientTop, bottom = kMomentMilestoneGradientBottom;
+      const QColor mid = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                          (top.blueF() + bottom.blueF()) / 2);
+      return SemanticColor::same(readableTextOn(mid));
+    }
+    default: return SemanticColor::same(CXColors::white);
+  }
+}
+
 }  // namespace
 
 std::optional<QString> BallByBallScoring::resolvedDisplayText() const {
@@ -43,7 +67,7 @@ ui::View BallByBallScoring::body() const {
 
   ui::View content;
   if (text) {
-    const ui::Paint color = isQuietRun(type) ? uiPaint(DesignColors::Labels::primary) : ui::Paint(CXColors::white);
+    const ui::Paint color = isQuietRun(type) ? uiPaint(DesignColors::Labels::primary) : uiPaint(inkOn(type));
     content = ui::View(ui::Text(*text).font(uiFont(m.font)))
                   .foregroundColor(color)
                   .lineLimit(1)
@@ -52,7 +76,7 @@ ui::View BallByBallScoring::body() const {
   } else if (type == T::drs) {
     content = ui::View(ui::Symbol(QStringLiteral("video.fill")).size(m.iconFont.size))
                   .font(uiFont(m.iconFont))
-                  .foregroundColor(ui::Paint(CXColors::white));
+                  .foregroundColor(uiPaint(inkOn(type)));
   } else if (type == T::injury) {
     content = ui::View(ui::Symbol(QStringLiteral("bandage.fill")).size(m.iconFont.size))
                   .font(uiFont(m.iconFont))

@@ -1,8 +1,11 @@
 #include "server/crest_painter.h"
 
+#include "design/contrast.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,10 +34,16 @@ QByteArray CrestPainter::draw(const QString& text, const QString& colourHex) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
       QFont font;
       font.setBold(true);
-      font.setPixelSize(text.size() <= 2 ? 48 : text.size() == 3 ? 38 : 28);
+      // A long code ("AUSU19") shrinks until it sits inside the ring, never cut by it.
+      int px = text.size() <= 2 ? 48 : text.size() == 3 ? 38 : 28;
+      const qreal room = kInnerWidth;
+      for (; px > 10; px -= 2) {
+        font.setPixelSize(px);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room) break;
+      }
+      font.setPixelSize(px);
       p.setFont(font);
-      const bool light = fill.lightnessF() > 0.6;
-      p.setPen(light ? QColor(20, 20, 20) : QColor(255, 255, 255));
+      p.setPen(readableTextOn(fill));
       p.drawText(QRectF(0, 0, kSize, kSize), Qt::AlignCenter, text);
     }
   }

@@ -11,6 +11,8 @@ namespace tovlin::server {
 class CrestPainter {
  public:
   static constexpr int kSize = 128;
+  // The widest text that stays inside the ring at the circle's middle.
+  static constexpr int kInnerWidth = 96;
 
   // PNG bytes; drawn once per key and kept.
   QByteArray crest(qint64 key, const QString& text, const QString& colourHex);

@@ -1,3 +1,4 @@
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "design/graphemes.h"
@@ -52,6 +53,33 @@ class TstDesignTokens : public QObject {
     QCOMPARE(c.resolve(ColorScheme::dark), c.dark);
     QVERIFY(c.light != c.dark);
     QCOMPARE(SemanticColor::clear().light.alpha(), 0);
+  }
+
+  void readableText_data() {
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<bool>("white");
+    // White stays wherever it already reads; light fills get the dark label.
+    QTest::newRow("black") << QColor(Qt::black) << true;
+    QTest::newRow("accent blue") << DesignColors::Accent::blue.dark << true;
+    QTest::newRow("accent red") << DesignColors::Accent::red.light << true;
+    QTest::newRow("accent brown dark") << DesignColors::Accent::brown.dark << true;
+    QTest::newRow("accent mint") << DesignColors::Accent::mint.light << false;
+    QTest::newRow("yellow team") << QColor(0xFF, 0xCD, 0x00) << false;
+    QTest::newRow("white surface") << QColor(Qt::white) << false;
+  }
+  void readableText() {
+    QFETCH(QColor, fill);
+    QFETCH(bool, white);
+    const QColor ink = readableTextOn(fill);
+    QCOMPARE(ink == QColor(Qt::white), white);
+    QVERIFY2(contrastRatio(ink, fill) >= kMinimumTextContrast, qPrintable(QString::number(contrastRatio(ink, fill))));
+  }
+
+  void contrastRatios() {
+    QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(contrastRatio(Qt::white, Qt::black), 21.0);
+    QCOMPARE(contrastRatio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)), 1.0);
+    QVERIFY(std::abs(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) - 4.54) < 0.01);
   }
 
   void dtFontSizes_data() {

@@ -21,6 +21,9 @@
 #include "scoreboard/design_ui.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "support/layout_probes.h"
+#include "design/contrast.h"
+#include "design/team_colors.h"
+#include "island/di_compact_pill.h"
 
 #include <QtTest>
 
@@ -202,6 +205,17 @@ class TestIslandViews : public QObject {
     const auto r = lay(FenwaLockScreenScoreRow{attrs(), s});
     QVERIFY(r.findId("right")->findText(QStringLiteral("\u2013")));
     QVERIFY(r.findId("right")->findText(" "));
+  }
+
+  void monogramInitialsRead() {
+    // White where it reads (India's blue), the dark label on a yellow (Australia, Chennai).
+    for (const auto& [code, white] : {std::pair{"AUS", false}, {"CSK", false}, {"IND", true}, {"ENG", true}}) {
+      const QColor fill = liveActivityTeamPrimary(code).dark;
+      const auto r = lay(compactMonogram(code).frame(22, 22));
+      const QColor ink = textColor(r.findText(QString(code).left(1)));
+      QVERIFY2(contrastRatio(ink, fill) >= kMinimumTextContrast, code);
+      QCOMPARE(ink == QColor(Qt::white), white);
+    }
   }
 
   void sideBySideScoresShareOneScale_data() {

@@ -17,6 +17,7 @@
 #include "scoreboard/scoreboard_number.h"
 #include "scoreboard/super_over_block.h"
 #include "support/layout_probes.h"
+#include "design/contrast.h"
 #include "ui/animation_store.h"
 
 #include <QtTest>
@@ -92,11 +93,18 @@ class TestScoreboardViews : public QObject {
       QVERIFY(r.findKind(NodeKind::Symbol));
       QVERIFY(!r.findKind(NodeKind::Text));
       QCOMPARE(r.frame.size(), QSizeF(20, 20));
-      // With a text they read like any other badge, in white.
-      const auto t = lay(BallByBallScoring{type, BallByBallScoringSize::s, QStringLiteral("DRS")}.body());
-      QVERIFY(!t.findKind(NodeKind::Symbol));
-      QCOMPARE(textColor(t.findText("DRS")), QColor(Qt::white));
-      QCOMPARE(t.child(0).frame.width(), 36.0);
+      // With a text they read like any other badge, in a colour that reads on
+      // their fill in either scheme (dark on mint; on the light scheme's white).
+      for (const auto scheme : {ui::ColorScheme::Dark, ui::ColorScheme::Light}) {
+        const auto t = lay(BallByBallScoring{type, BallByBallScoringSize::s, QStringLiteral("DRS")}.body(), {400, 200},
+                           ui::Environment().withColorScheme(scheme));
+        QVERIFY(!t.findKind(NodeKind::Symbol));
+        const SemanticColor fill =
+            type == BallByBallValueType::drs ? DesignColors::Accent::mint : DesignColors::BackgroundsSolid::secondary;
+        const QColor back = fill.resolve(scheme == ui::ColorScheme::Dark ? ColorScheme::dark : ColorScheme::light);
+        QVERIFY(contrastRatio(textColor(t.findText("DRS")), back) >= kMinimumTextContrast);
+        QCOMPARE(t.child(0).frame.width(), 36.0);
+      }
     }
   }
 

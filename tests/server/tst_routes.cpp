@@ -2,6 +2,7 @@
 // shape of every success reply.
 
 #include "server/catalogue_store.h"
+#include "server/crest_painter.h"
 #include "server/match_simulator.h"
 #include "server/request_log.h"
 #include "server/routes.h"
@@ -57,6 +58,26 @@ class TestRoutes : public QObject {
   }
 
  private slots:
+  void crestTextFitsItsRing() {
+    // A long code shrinks into the circle (once "AUSU19" read "USUI"), in a colour that reads on a yellow.
+    for (const QString code : {QStringLiteral("AU"), QStringLiteral("AUS"), QStringLiteral("AUSU19"), QStringLiteral("WWWWWWWW")}) {
+      const QImage img = QImage::fromData(CrestPainter::draw(code, QStringLiteral("#FFCD00"))).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY(!img.isNull());
+      int ink = 0, left = img.width(), right = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+          const QColor c = img.pixelColor(x, y);
+          if (c.alpha() < 200 || c.valueF() > 0.4) continue;  // the text is the only dark ink
+          ++ink;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          QVERIFY2(std::hypot(x + 0.5 - 64, y + 0.5 - 64) < 57, qPrintable(code));
+        }
+      QVERIFY2(ink > 80, qPrintable(code));
+      QVERIFY2(right - left <= CrestPainter::kInnerWidth + 1, qPrintable(code));
+    }
+  }
+
   void init() {
     auto s = CatalogueStore::open(DatabaseUrl::inMemory());
     QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
