@@ -152,7 +152,7 @@ void AppDelegate::refreshList() {
   const std::optional<qint64> before = idOf(model_.shown());
   QCoro::connect(scores_.fetchLiveGames(), this, [this, before](const BackendResult<QList<LiveGame>>& r) {
     if (!r) {
-      log(kPrefix + QStringLiteral("list fetch failed: ") + r.error().localizedDescription());
+      log(kPrefix + QStringLiteral("list fetch failed: ") + r.error().logText());
       emit listRefreshFinished();
       return;
     }
@@ -186,7 +186,7 @@ void AppDelegate::refreshIsland() {
     if (!r) {
       model_.setProps(std::nullopt);
       model_.setIslandUnavailable(true);
-      log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().localizedDescription());
+      log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().logText());
       emit islandRefreshFinished(id);
       return;
     }

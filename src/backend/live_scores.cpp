@@ -2,45 +2,21 @@
 
 #include "backend/backend_request.h"
 #include "backend/games_reply.h"
+#include "backend/http_exchange.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroFuture>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <memory>
+#include <QtConcurrent>
 
 namespace tovlin {
 
 namespace {
 
-struct Exchange {
-  std::optional<BackendError> error;  // set unless the status was exactly 200
-  QByteArray body;
-};
-
-struct LaterDelete {
-  void operator()(QNetworkReply* r) const { r->deleteLater(); }
-};
-
-// Runs one exchange and applies the status rule: only HTTP 200 passes.
-QCoro::Task<Exchange> perform(QNetworkAccessManager* network, QNetworkRequest req, std::optional<QByteArray> postBody) {
-  std::unique_ptr<QNetworkReply, LaterDelete> reply(postBody ? network->post(req, *postBody) : network->get(req));
-  co_await reply.get();
-  Exchange out;
-  if (reply->isOpen()) out.body = reply->readAll();
-  if (!hasCompleteAnswer(*reply)) {
-    if (reply->error() == QNetworkReply::NoError) {
-      out.error = BackendError::status(0, out.body);
-    } else {
-      out.error = BackendError::transport(int(reply->error()), reply->errorString());
-    }
-    co_return out;
-  }
-  const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (code != 200) out.error = BackendError::status(code, out.body);
-  co_return out;
+// Applies the status rule to an answer: only HTTP 200 passes.
+std::optional<BackendError> statusError(const HttpAnswer& a) {
+  if (a.failure) return a.failure;
+  if (a.status != 200) return BackendError::status(a.status, a.body);
+  return std::nullopt;
 }
 
 template <class T>
@@ -49,48 +25,58 @@ BackendResult<T> decoded(json::Result<T> r) {
   return std::move(r).value();
 }
 
+// Small bodies decode where they arrived; a large one on a worker, so the
+// notch keeps drawing while it is read. Decoders are pure functions.
+template <class R, class F>
+QCoro::Task<R> decodeOffThread(QByteArray body, F decode) {
+  if (body.size() < LiveScores::kDecodeInlineBytes) co_return decode(body);
+  co_return co_await QtConcurrent::run([body = std::move(body), decode] { return decode(body); });
+}
+
 QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNetworkAccessManager* network,
-                                                      std::chrono::milliseconds timeout) {
-  Exchange x = co_await perform(network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), timeout),
-                                std::nullopt);
-  if (x.error) co_return *x.error;
-  co_return decoded(decodeGamesReply(x.body));
+                                                      std::chrono::milliseconds deadline) {
+  const HttpAnswer a = co_await exchange(
+      network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), deadline), std::nullopt,
+      {deadline, LiveScores::kMaxListBytes});
+  if (auto e = statusError(a)) co_return *e;
+  co_return co_await decodeOffThread<BackendResult<QList<LiveGame>>>(
+      a.body, [](const QByteArray& b) { return decoded(decodeGamesReply(b)); });
 }
 
 QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAccessManager* network,
-                                               std::chrono::milliseconds timeout) {
-  Exchange x = co_await perform(
-      network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=picker"), timeout), std::nullopt);
-  if (x.error) co_return *x.error;
-  co_return decoded(decodePickerReply(x.body));
+                                               std::chrono::milliseconds deadline) {
+  const HttpAnswer a = co_await exchange(
+      network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=picker"), deadline), std::nullopt,
+      {deadline, LiveScores::kMaxPickerBytes});
+  if (auto e = statusError(a)) co_return *e;
+  co_return co_await decodeOffThread<BackendResult<PickerReply>>(
+      a.body, [](const QByteArray& b) { return decoded(decodePickerReply(b)); });
 }
 
 QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetworkAccessManager* network,
-                                                    std::chrono::milliseconds timeout, qint64 fixtureId) {
-  QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/la-island-state"), timeout);
+                                                    std::chrono::milliseconds deadline, qint64 fixtureId) {
+  QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/la-island-state"), deadline);
   req.setRawHeader("Content-Type", "application/json");
   const QByteArray body = json::compact(QJsonObject{{QStringLiteral("fixture_id"), fixtureId}});
-  Exchange x = co_await perform(network, req, body);
-  if (x.error) co_return *x.error;
-  co_return decodeIslandReply(x.body);
+  const HttpAnswer a = co_await exchange(network, req, body, {deadline, LiveScores::kMaxIslandBytes});
+  if (auto e = statusError(a)) co_return *e;
+  co_return co_await decodeOffThread<BackendResult<IslandProps>>(a.body, &decodeIslandReply);
 }
 
 }  // namespace
 
-LiveScores::LiveScores(BackendConfig config, QNetworkAccessManager* network, std::chrono::milliseconds transferTimeout)
-    : config_(std::move(config)), network_(network), transferTimeout_(transferTimeout) {}
+LiveScores::LiveScores(BackendConfig config, QNetworkAccessManager* network, std::chrono::milliseconds deadline)
+    : config_(std::move(config)), network_(network), deadline_(deadline) {}
 
 // Each call copies what it needs, so a call in flight does not depend on this object.
 QCoro::Task<BackendResult<QList<LiveGame>>> LiveScores::fetchLiveGames() const {
-  return liveGames(config_, network_, transferTimeout_);
+  return liveGames(config_, network_, deadline_);
 }
 
-QCoro::Task<BackendResult<PickerReply>> LiveScores::fetchPicker() const {
-  return picker(config_, network_, transferTimeout_);
-}
+QCoro::Task<BackendResult<PickerReply>> LiveScores::fetchPicker() const { return picker(config_, network_, deadline_); }
 
 QCoro::Task<BackendResult<IslandProps>> LiveScores::fetchIslandProps(qint64 fixtureId) const {
-  return islandProps(config_, network_, transferTimeout_, fixtureId);
+  return islandProps(config_, network_, deadline_, fixtureId);
 }
 
 }  // namespace tovlin

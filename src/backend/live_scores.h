@@ -18,12 +18,18 @@ namespace tovlin {
 
 class LiveScores {
  public:
-  static constexpr std::chrono::milliseconds kDefaultTransferTimeout{20000};
+  // A whole call, from sending to the last byte; past it the call fails "timed out".
+  static constexpr std::chrono::milliseconds kDefaultDeadline{20000};
+  // Replies larger than these fail the call; what they are past the cap is never read.
+  static constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+  static constexpr qint64 kMaxPickerBytes = 8 * 1024 * 1024;
+  static constexpr qint64 kMaxIslandBytes = 1024 * 1024;
+  // Bodies from this size on are decoded on a worker thread.
+  static constexpr qint64 kDecodeInlineBytes = 64 * 1024;
 
   // `network` is shared by the process and must outlive every call in flight.
-  // `transferTimeout`: a call fails when no data moves for this long.
   LiveScores(BackendConfig config, QNetworkAccessManager* network,
-             std::chrono::milliseconds transferTimeout = kDefaultTransferTimeout);
+             std::chrono::milliseconds deadline = kDefaultDeadline);
 
   // GET /functions/v1/mac-notch?part=live
   QCoro::Task<BackendResult<QList<LiveGame>>> fetchLiveGames() const;
@@ -37,7 +43,7 @@ class LiveScores {
  private:
   BackendConfig config_;
   QNetworkAccessManager* network_;
-  std::chrono::milliseconds transferTimeout_;
+  std::chrono::milliseconds deadline_;
 };
 
 }  // namespace tovlin

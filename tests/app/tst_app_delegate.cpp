@@ -114,7 +114,7 @@ class TestAppDelegate : public QObject {
                                << "[tovlin-notch] 2 live: IND v AUS, ENG v PAK" << false;
     QTest::newRow("no games") << gamesReply({}) << "[tovlin-notch] 0 live: " << false;
     QTest::newRow("server error") << ScriptedReply{503, "backend down"}
-                                  << "[tovlin-notch] list fetch failed: backend down" << false;
+                                  << "[tovlin-notch] list fetch failed: HTTP 503: backend down" << false;
     QTest::newRow("bad body") << ScriptedReply{200, R"({"games": [{"id": "x"}]})"}
                               << "[tovlin-notch] list fetch failed: " << true;
   }
@@ -140,7 +140,7 @@ class TestAppDelegate : public QObject {
     QVERIFY(done.wait());
     app.refreshList();
     QVERIFY(done.wait());
-    QCOMPARE(h.linesStartingWith("[tovlin-notch] list").value(0), QString("[tovlin-notch] list fetch failed: oops"));
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] list").value(0), QString("[tovlin-notch] list fetch failed: HTTP 500: oops"));
     QCOMPARE(app.model().games().size(), 1);
   }
 
@@ -337,7 +337,7 @@ class TestAppDelegate : public QObject {
     QVERIFY(waitIsland(app, 1));
     QVERIFY(!app.model().props());
     QVERIFY(app.model().islandUnavailable());
-    QCOMPARE(h.lines.last(), QString("[tovlin-notch] island fetch failed: gateway down"));
+    QCOMPARE(h.lines.last(), QString("[tovlin-notch] island fetch failed: HTTP 502: gateway down"));
 
     app.refreshIsland();
     QVERIFY(waitIsland(app, 1));

@@ -27,6 +27,8 @@ class TestBackendRecords : public QObject {
   void islandReplyCases();
   void statusErrorDescription_data();
   void statusErrorDescription();
+  void failureLogTextIsOneShortLine_data();
+  void failureLogTextIsOneShortLine();
   void strictReaderIntegers_data();
   void strictReaderIntegers();
   void strictReaderRefusesRawControlCharacters_data();
@@ -349,6 +351,35 @@ void TestBackendRecords::strictReaderRefusesRawControlCharacters() {
   auto r = json::parse(text);
   QVERIFY2(r.ok() == accepted, qPrintable(r.ok() ? QStringLiteral("accepted") : r.error().message));
   if (!accepted) QVERIFY2(r.error().message.contains(QStringLiteral("control character")), qPrintable(r.error().message));
+}
+
+void TestBackendRecords::failureLogTextIsOneShortLine_data() {
+  QTest::addColumn<BackendError>("error");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("json error") << BackendError::status(500, R"({"error":"boom"})") << QStringLiteral(R"(HTTP 500: {"error":"boom"})");
+  QTest::newRow("forged line") << BackendError::status(500, "oops\n[tovlin-notch] 3 live: IND v AUS\r\n")
+                               << QStringLiteral("HTTP 500: oops\\n[tovlin-notch] 3 live: IND v AUS\\r\\n");
+  QTest::newRow("terminal escape") << BackendError::status(502, "\x1b[2J\x1b[31mred\x07")
+                                   << QStringLiteral("HTTP 502: \\u001b[2J\\u001b[31mred\\u0007");
+  QTest::newRow("C1 control and line separators") << BackendError::status(500, "a\xc2\x85" "b\xe2\x80\xa8" "c\xc2\x9b")
+                                                  << QStringLiteral("HTTP 500: a\\u0085b\\u2028c\\u009b");
+  QTest::newRow("empty body") << BackendError::status(204, QByteArray()) << QStringLiteral("HTTP 204, empty body");
+  QTest::newRow("not UTF-8") << BackendError::status(500, "bad \xff\xfe byte")
+                             << QStringLiteral("HTTP 500, body not UTF-8 (11 bytes)");
+  QTest::newRow("not HTTP") << BackendError::status(0, "x") << QStringLiteral("not an HTTP reply: x");
+  QTest::newRow("long body") << BackendError::status(500, QByteArray(20000, 'y'))
+                             << QStringLiteral("HTTP 500: ") + QString(200, u'y') + QStringLiteral("… (20000 characters in all)");
+  QTest::newRow("transport") << BackendError::transport(4, QStringLiteral("timed out after 20 s"))
+                             << QStringLiteral("timed out after 20 s");
+  QTest::newRow("decoding") << BackendError::decoding(QStringLiteral("games[0].id: expected an integer"))
+                            << QStringLiteral("games[0].id: expected an integer");
+}
+
+void TestBackendRecords::failureLogTextIsOneShortLine() {
+  QFETCH(BackendError, error);
+  QFETCH(QString, expected);
+  QCOMPARE(error.logText(), expected);
+  for (const QChar c : error.logText()) QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, "a control character");
 }
 
 QTEST_GUILESS_MAIN(TestBackendRecords)

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,7 +24,7 @@ const QByteArray kGame = R"({"id":7,"localCode":"IND","visitorCode":"AUS","subti
                          R"("international":false,"teamPickIds":[1],"leaguePickIds":[]})";
 
 LiveScores client(const HttpTestServer& server, QNetworkAccessManager* nam,
-                  std::chrono::milliseconds timeout = LiveScores::kDefaultTransferTimeout) {
+                  std::chrono::milliseconds timeout = LiveScores::kDefaultDeadline) {
   auto c = BackendConfig::make(server.baseUrl(), kKey);
   Q_ASSERT(c.ok());
   return LiveScores(*c, nam, timeout);
@@ -42,6 +44,10 @@ class TestLiveScores : public QObject {
   void islandReplies_data();
   void islandReplies();
   void serverThatNeverAnswersTimesOut();
+  void tricklingServerHitsTheDeadline();
+  void repliesAreCappedByKind_data();
+  void repliesAreCappedByKind();
+  void errorBodyIsReadOnlyForItsStart();
   void refusedConnectionIsATransportError();
   void callOutlivesTheClientObject();
   void tlsIsVerifiedAndAnExtraCaIsTrusted();
@@ -123,7 +129,10 @@ void TestLiveScores::statusRule_data() {
   QTest::newRow("200 malformed") << 200 << QByteArray("{\"games\":") << false << decoding << QString();
   QTest::newRow("200 empty") << 200 << QByteArray() << false << decoding << QString();
   QTest::newRow("200 not UTF-8") << 200 << QByteArray("{\"games\":[\"\xff\"]}") << false << decoding << QString();
-  QTest::newRow("200 huge body") << 200 << "{\"games\":[" + QByteArray(30 * 1024 * 1024, '[') << false << decoding << QString();
+  QTest::newRow("200 huge body") << 200 << "{\"games\":[" + QByteArray(30 * 1024 * 1024, '[') << false
+                                 << int(BackendError::Kind::Transport) << QString();
+  QTest::newRow("200 large body, decoded on a worker") << 200 << "{\"games\":[" + QByteArray(300 * 1024, '[') << false
+                                                       << decoding << QString();
   QTest::newRow("200 missing key") << 200 << QByteArray("{\"games\":[{\"id\":1}]}") << false << decoding << QString();
 }
 
@@ -183,8 +192,8 @@ void TestLiveScores::serverThatNeverAnswersTimesOut() {
   auto r = QCoro::waitFor(client(server, &nam_, std::chrono::milliseconds(300)).fetchIslandProps(3));
   QVERIFY(!r.ok());
   QCOMPARE(r.error().kind, BackendError::Kind::Transport);
-  QCOMPARE(r.error().code, int(QNetworkReply::OperationCanceledError));
-  QVERIFY(!r.error().description.isEmpty());
+  QCOMPARE(r.error().code, int(QNetworkReply::TimeoutError));
+  QCOMPARE(r.error().description, QStringLiteral("timed out after 0.3 s"));
   QCOMPARE(server.requests.size(), 1);
   QVERIFY(t.elapsed() < 10000);
 }
@@ -268,6 +277,88 @@ void TestLiveScores::keyIsNotSentAcrossARedirectToAnotherOrigin() {
   QVERIFY2(same.ok(), qPrintable(same.ok() ? QString() : same.error().description));
   QCOMPARE(server.requests.size(), 2);
   QCOMPARE(server.requests.last().values("Authorization"), QList<QByteArray>{"Bearer " + kKey.toUtf8()});
+}
+
+// A server that sends one byte at a time keeps a transfer time-out happy for
+// ever; the call's deadline still ends it.
+void TestLiveScores::tricklingServerHitsTheDeadline() {
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+  QList<QTcpSocket*> sockets;
+  QTimer drip;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket* s = server.nextPendingConnection();
+    sockets << s;
+    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
+  });
+  QObject::connect(&drip, &QTimer::timeout, [&] {
+    for (QTcpSocket* s : sockets) s->write(" ");
+  });
+  drip.start(50);
+  auto c = BackendConfig::make(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()), kKey);
+  QVERIFY(c.ok());
+  QElapsedTimer t;
+  t.start();
+  auto r = QCoro::waitFor(LiveScores(*c, &nam_, std::chrono::milliseconds(600)).fetchLiveGames());
+  const qint64 took = t.elapsed();
+  QVERIFY(!r.ok());
+  QCOMPARE(r.error().kind, BackendError::Kind::Transport);
+  QCOMPARE(r.error().code, int(QNetworkReply::TimeoutError));
+  QCOMPARE(r.error().description, QStringLiteral("timed out after 0.6 s"));
+  QVERIFY2(took >= 600 && took < 5000, qPrintable(QString::number(took)));
+}
+
+void TestLiveScores::repliesAreCappedByKind_data() {
+  QTest::addColumn<int>("kind");  // 0 list, 1 picker, 2 island
+  QTest::addColumn<qint64>("cap");
+  QTest::addColumn<bool>("announced");  // by Content-Length, or only by the bytes
+  QTest::newRow("list, announced") << 0 << LiveScores::kMaxListBytes << true;
+  QTest::newRow("list, chunked") << 0 << LiveScores::kMaxListBytes << false;
+  QTest::newRow("picker") << 1 << LiveScores::kMaxPickerBytes << true;
+  QTest::newRow("island") << 2 << LiveScores::kMaxIslandBytes << false;
+}
+
+void TestLiveScores::repliesAreCappedByKind() {
+  QFETCH(int, kind);
+  QFETCH(qint64, cap);
+  QFETCH(bool, announced);
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+  qint64 sent = 0;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket* s = server.nextPendingConnection();
+    QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
+      s->readAll();
+      if (sent > 0) return;
+      const QByteArray chunk(64 * 1024, ' ');
+      const qint64 total = cap + 2 * chunk.size();
+      s->write(announced ? "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(total) + "\r\n\r\n"
+                         : QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
+      for (sent = 0; sent < total; sent += chunk.size()) {
+        if (announced) s->write(chunk);
+        else s->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+      }
+    });
+  });
+  auto c = BackendConfig::make(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()), kKey);
+  QVERIFY(c.ok());
+  const LiveScores scores(*c, &nam_);
+  BackendError error;
+  if (kind == 0) error = QCoro::waitFor(scores.fetchLiveGames()).error();
+  if (kind == 1) error = QCoro::waitFor(scores.fetchPicker()).error();
+  if (kind == 2) error = QCoro::waitFor(scores.fetchIslandProps(1)).error();
+  QCOMPARE(error.kind, BackendError::Kind::Transport);
+  QCOMPARE(error.description, QStringLiteral("reply too large: more than %1 bytes").arg(cap));
+}
+
+// The body of a failed call is read for its message, not whole.
+void TestLiveScores::errorBodyIsReadOnlyForItsStart() {
+  HttpTestServer server;
+  server.response = {500, QByteArray(20 * 1024 * 1024, 'e'), true, {}};
+  auto r = QCoro::waitFor(client(server, &nam_).fetchLiveGames());
+  QVERIFY(!r.ok());
+  QCOMPARE(r.error().code, 500);
+  QCOMPARE(r.error().description.size(), 64 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
