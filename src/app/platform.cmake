@@ -10,5 +10,5 @@ tovlin_add_library(tovlin_platform
           version_compare.cpp version_compare.h update_feed.cpp update_feed.h
           update_checker.cpp update_checker.h update_prompt.cpp update_prompt.h app_version.h
   LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network
-       PkgConfig::TOVLIN_XCB tovlin_settings tovlin_json)
+       PkgConfig::TOVLIN_XCB tovlin_settings tovlin_core)
 target_compile_definitions(tovlin_platform PUBLIC TOVLIN_APP_VERSION="${PROJECT_VERSION}")

@@ -1,7 +1,7 @@
 #pragma once
 // The update feed: one JSON object naming the latest release.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QString>
 #include <QUrl>

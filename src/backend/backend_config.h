@@ -2,7 +2,7 @@
 // Where the backend lives and the anonymous key it expects. The key is never
 // printed: `describe()` and the QDebug form mask it.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QDebug>
 #include <QList>

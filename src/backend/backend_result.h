@@ -2,7 +2,7 @@
 // A backend call's value or its error.
 
 #include "backend/backend_error.h"
-#include "backend/json.h"
+#include "core/json.h"
 
 namespace tovlin {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "live" reply: {"games": [LiveGame…]}.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "backend/live_game.h"
 
 namespace tovlin {

@@ -1,6 +1,6 @@
 #include "backend/island_reply.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 
 namespace tovlin {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One live game of the games list.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QList>
 #include <QString>

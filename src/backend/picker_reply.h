@@ -1,7 +1,7 @@
 #pragma once
 // The "picker" reply: {"sections": [PickSection…], "teams": [PickTeam…]}.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "picks/pick_section.h"
 #include "picks/pick_team.h"
 

@@ -2,7 +2,7 @@
 // The shape of live-activity attributes: a serialisable record with a nested
 // serialisable, hashable ContentState.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -2,7 +2,7 @@
 // The two records the live-activity layout draws from: the constant
 // attributes of a match and its changing content state.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "match/live_activity_match_state.h"
 #include "match/reference_instant.h"
 

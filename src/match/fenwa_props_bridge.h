@@ -2,7 +2,7 @@
 // The live state of the match shown in the notch, as the backend's
 // content_state describes it. Every field is optional.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "match/reference_instant.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // A pickable league; leagues form a tree through `children`.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // A pickable team, in the JSON form shared by the picker reply and stored picks.
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonObject>
 #include <QString>

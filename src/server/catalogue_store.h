@@ -3,7 +3,7 @@
 // user profiles, kept in SQL. Every query binds its values; no outside text
 // is ever pasted into SQL.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/database_url.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 // The tovlin-server command line.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/server_options.h"
 
 #include <QStringList>

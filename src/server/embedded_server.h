@@ -6,7 +6,7 @@
 //   auto s = EmbeddedServer::start();
 //   if (s.ok()) client.configure((*s)->baseUrl(), (*s)->anonKey());
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/tovlin_server.h"
 
 #include <QUrl>

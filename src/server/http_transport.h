@@ -6,7 +6,7 @@
 // size, connection count, time to send a request, time idle, time to read a
 // reply. Replies leave in one gathered write with Nagle off.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/reply.h"
 #include "server/request.h"
 

@@ -1,6 +1,6 @@
 #include "server/routes.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "picks/pick_league.h"
 #include "picks/pick_section.h"
 #include "picks/pick_team.h"

@@ -7,7 +7,7 @@
 // A step replaces the games list when it has one, replaces the states it
 // names and keeps the others; the last step whose "at" has passed is in force.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/clock.h"
 #include "server/match_feed.h"
 

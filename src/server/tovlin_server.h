@@ -4,7 +4,7 @@
 // the catalogue or draw crests run on the thread that started the server
 // (its Qt event loop must run); the live routes answer on the workers.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "server/http_transport.h"
 #include "server/server_options.h"
 

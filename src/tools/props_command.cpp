@@ -4,7 +4,7 @@
 #include "tools/props_report.h"
 #include "tools/read_file.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 
 namespace tovlin::tools {
 

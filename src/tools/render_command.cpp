@@ -5,7 +5,7 @@
 #include "tools/read_file.h"
 #include "tools/render_view_table.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "ui/layout.h"
 #include "ui/render.h"
 

@@ -1,6 +1,6 @@
 #include "widget/fenwa_team_entity_query.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "widget/shared_container.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "widget/widget_backend.h"
 
 #include "backend/backend_request.h"
-#include "backend/json.h"
+#include "core/json.h"
 #include "widget/shared_container.h"
 
 #include <QCoroNetworkReply>

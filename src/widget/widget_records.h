@@ -2,7 +2,7 @@
 // The records of the shared files and of the team-picker reply. Decoding is
 // strict per record; a list decodes only when every element does.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "widget/ordered_json.h"
 
 #include <QByteArray>

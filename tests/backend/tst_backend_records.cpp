@@ -1,7 +1,7 @@
 #include "backend/backend_error.h"
 #include "backend/games_reply.h"
 #include "backend/island_reply.h"
-#include "backend/json.h"
+#include "core/json.h"
 #include "backend/picker_reply.h"
 
 #include <QJsonDocument>

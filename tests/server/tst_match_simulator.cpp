@@ -4,7 +4,7 @@
 
 #include "server/match_simulator.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 #include "server/request_log.h"
 #include "server/routes.h"
 
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

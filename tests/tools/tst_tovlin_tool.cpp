@@ -1,4 +1,4 @@
-#include "backend/json.h"
+#include "core/json.h"
 #include "support/run_tovlin.h"
 #include "tools/command.h"
 #include "tools/props_report.h"

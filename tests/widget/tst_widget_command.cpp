@@ -1,7 +1,7 @@
 // `tovlin widget …` as scripts use it: a process of its own against the
 // built-in backend, one JSON line per entity or change.
 
-#include "backend/json.h"
+#include "core/json.h"
 #include "widget/shared_container.h"
 #include "widget/widget_reload.h"
 

@@ -1,4 +1,4 @@
-#include "backend/json.h"
+#include "core/json.h"
 
 #include <QJsonParseError>
 
