@@ -47,6 +47,9 @@ ui::View playerCell(const CardContext& c, const OptPlayer& player, const QString
       2, align,
       {cardText(name.isEmpty() ? QStringLiteral("\u2014") : cxAdaptiveName(name, 11), cardRounded(12), c.label3())
            .multilineTextAlignment(textAlign)
+           // An eleven-letter name is wider than a third of the notch in the rounded face: shrink a little first.
+           .allowsTightening(true)
+           .minimumScaleFactor(0.8)
            .id(QStringLiteral("name")),
        ui::HStack(2, ui::VAlign::FirstTextBaseline,
                   {cardText(fig.main, cardRounded(12, ui::FontWeight::Semibold), c.primary()).id(QStringLiteral("figures")),

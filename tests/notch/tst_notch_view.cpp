@@ -181,6 +181,27 @@ class TestNotchView : public QObject {
     QVERIFY(r.findId("match")->frame.top() >= 24 + 22);
   }
 
+  // A live rich match opens into the match card, with the card values the notch sets.
+  void richMatchOpensIntoTheCard() {
+    NotchView v = view(true);
+    FenwaPropsBridge p = props();
+    p.variant = "rich";
+    p.activePlayers = FenwaPropsBridge::ActivePlayersDTO{};
+    p.activePlayers->onStrike = FenwaPropsBridge::ActivePlayerDTO{};
+    p.activePlayers->onStrike->name = "V Kohli";
+    v.state.props = p;
+    ui::LayoutResult r = lay(v);
+    QVERIFY(r.findId("matchCard"));
+    QCOMPARE(r.findId("leftLockup")->findId("logo")->frame.height(), 32.0);
+    QVERIFY(r.findId("avatar"));
+    QVERIFY(r.findId("glows"));
+    p.status = "Innings Break";
+    v.state.props = p;
+    r = lay(v);
+    QVERIFY(!r.findId("matchCard"));
+    QVERIFY(r.findId("glows"));
+  }
+
   void strip_data() {
     QTest::addColumn<int>("others");
     QTest::newRow("one live game: no strip") << 0;
