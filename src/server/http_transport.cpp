@@ -80,9 +80,12 @@ void writeHead(std::string& h, const Reply& reply, bool keepAlive, bool http10, 
     h.append(reply.contentType.constData(), std::size_t(reply.contentType.size()));
     h.append("\r\n");
   }
-  h.append("Content-Length: ");
-  appendNumber(h, reply.body.size());
-  h.append("\r\n");
+  // A 204 or a 304 has no body, and no length that would claim one.
+  if (reply.status != 204 && reply.status != 304) {
+    h.append("Content-Length: ");
+    appendNumber(h, reply.body.size());
+    h.append("\r\n");
+  }
   for (const auto& [name, value] : reply.headers) {
     h.append(name.constData(), std::size_t(name.size()));
     h.append(": ");
@@ -467,7 +470,7 @@ class Connection final : public ConnectionBase {
     if (shared_.handlers.log)
       shared_.handlers.log(method_, path_, reply, std::chrono::duration<double, std::milli>(now - started_).count());
     writeHead(headBytes_, reply, keepAlive_, http10_, worker_.dateLine());
-    body_ = head_ ? QByteArray() : std::move(reply.body);
+    body_ = head_ || reply.status == 204 || reply.status == 304 ? QByteArray() : std::move(reply.body);
     state = State::Writing;
     deadline = now + std::chrono::milliseconds(shared_.limits.replyTimeoutMs);
     const std::array<asio::const_buffer, 2> buffers{asio::buffer(headBytes_),

@@ -129,27 +129,26 @@ void MatchSimulator::advance() {
     }
   }
   slot_ = target;
-  gamesCache_.clear();
-  islandCache_.clear();
+}
+
+quint64 MatchSimulator::revision() {
+  advance();
+  return quint64(slot_);
 }
 
 QByteArray MatchSimulator::gamesReply() {
   advance();
-  if (gamesCache_.isEmpty()) {
-    // Matches in play first, then those still to start, then the finished.
-    auto rank = [](const SimMatch& m) { return m.phase == Phase::Finished ? 2 : m.innings.isEmpty() ? 1 : 0; };
-    QJsonArray games;
-    for (int r = 0; r < 3; ++r)
-      for (const SimMatch& m : lanes_)
-        if (rank(m) == r) games.append(liveGameOf(m, times_, imageBase_));
-    gamesCache_ = QJsonDocument(QJsonObject{{QStringLiteral("games"), games}}).toJson(QJsonDocument::Compact);
-  }
-  return gamesCache_;
+  // Matches in play first, then those still to start, then the finished.
+  auto rank = [](const SimMatch& m) { return m.phase == Phase::Finished ? 2 : m.innings.isEmpty() ? 1 : 0; };
+  QJsonArray games;
+  for (int r = 0; r < 3; ++r)
+    for (const SimMatch& m : lanes_)
+      if (rank(m) == r) games.append(liveGameOf(m, times_, imageBase_));
+  return QJsonDocument(QJsonObject{{QStringLiteral("games"), games}}).toJson(QJsonDocument::Compact);
 }
 
 std::optional<QByteArray> MatchSimulator::islandReply(qint64 fixtureId) {
   advance();
-  if (auto it = islandCache_.constFind(fixtureId); it != islandCache_.constEnd()) return *it;
   auto find = [&]() -> const SimMatch* {
     for (const SimMatch& m : lanes_)
       if (m.id == fixtureId) return &m;
@@ -161,9 +160,7 @@ std::optional<QByteArray> MatchSimulator::islandReply(qint64 fixtureId) {
     const SimMatch& m = *found;
     QJsonObject envelope{{QStringLiteral("content_state"), contentStateOf(m, times_, imageBase_)}};
     if (const auto at = momentAtOf(m, times_)) envelope.insert(QStringLiteral("moment_at"), *at);
-    QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-    islandCache_.insert(fixtureId, body);
-    return body;
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
   }
   return std::nullopt;
 }

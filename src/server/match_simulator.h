@@ -27,6 +27,7 @@ class MatchSimulator : public MatchFeed {
 
   MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase);
 
+  quint64 revision() override;
   QByteArray gamesReply() override;
   std::optional<QByteArray> islandReply(qint64 fixtureId) override;
 
@@ -47,8 +48,6 @@ class MatchSimulator : public MatchFeed {
   QList<SimMatch> retired_;  // newest last, at most kRetiredKept
   QList<int> serials_;
   qint64 slot_ = 0;
-  QByteArray gamesCache_;
-  QHash<qint64, QByteArray> islandCache_;
 };
 
 }  // namespace tovlin::server

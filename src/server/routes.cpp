@@ -74,7 +74,7 @@ QString initials(const QString& name) {
 }  // namespace
 
 Routes::Routes(QByteArray anonKey, CatalogueStore& store, MatchFeed& feed, QString imageBase, UpdateInfo update)
-    : access_(std::move(anonKey)), store_(store), feed_(feed), imageBase_(std::move(imageBase)), update_(std::move(update)) {}
+    : access_(std::move(anonKey)), store_(store), imageBase_(std::move(imageBase)), update_(std::move(update)), live_(feed) {}
 
 namespace {
 
@@ -141,8 +141,12 @@ Reply Routes::health(const Request&) { return Reply::json(QJsonObject{{QStringLi
 Reply Routes::macNotch(const Request& r) {
   const QString part = r.query.queryItemValue(QStringLiteral("part"));
   if (part == QLatin1String("live")) {
-    const std::lock_guard lock(feedMutex_);
-    return Reply::json(feed_.gamesReply());
+    // The list is polled: a client that has it hears only that it has not changed.
+    const LiveReplies::Games games = live_.games();
+    Reply reply = LiveReplies::matches(r.header("if-none-match"), games.etag) ? Reply{304, {}, {}, {}, {}}
+                                                                                : Reply::json(games.body);
+    reply.headers.append(qMakePair(QByteArray("ETag"), games.etag));
+    return reply;
   }
   if (part == QLatin1String("picker")) return picker();
   return badRequest(QStringLiteral("part must be \"live\" or \"picker\""));
@@ -187,11 +191,7 @@ Reply Routes::islandState(const Request& r) {
   if (id.isUndefined()) return badRequest(QStringLiteral("fixture_id: missing"));
   const std::optional<qint64> fixture = json::toInt64(id);
   if (!fixture) return badRequest(QStringLiteral("fixture_id: expected an integer"));
-  std::optional<QByteArray> reply;
-  {
-    const std::lock_guard lock(feedMutex_);
-    reply = feed_.islandReply(*fixture);
-  }
+  std::optional<QByteArray> reply = live_.island(*fixture);
   if (!reply) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no fixture %1").arg(*fixture));
   return Reply::json(std::move(*reply));
 }

@@ -7,6 +7,7 @@
 #include "server/access_check.h"
 #include "server/catalogue_store.h"
 #include "server/crest_painter.h"
+#include "server/live_replies.h"
 #include "server/match_feed.h"
 #include "server/reply.h"
 #include "server/request.h"
@@ -14,7 +15,6 @@
 #include <QString>
 
 #include <array>
-#include <mutex>
 
 namespace tovlin::server {
 
@@ -74,11 +74,10 @@ class Routes {
 
   AccessCheck access_;
   CatalogueStore& store_;
-  MatchFeed& feed_;
   QString imageBase_;
   UpdateInfo update_;
   CrestPainter painter_;
-  std::mutex feedMutex_;  // the feed is not made for several threads at once
+  LiveReplies live_;  // guards the feed for the worker threads
 };
 
 }  // namespace tovlin::server

@@ -80,10 +80,8 @@ json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::load(const QString& pa
 
 void ScenarioFeed::catchUp() {
   const double elapsed = double(clock_() - startMs_) / 1000.0;
-  bool changed = false;
   while (applied_ + 1 < steps_.size() && steps_[applied_ + 1].at <= elapsed) {
     const Step& s = steps_[++applied_];
-    changed = true;
     if (s.games) games_ = *s.games;
     for (auto it = s.states.begin(); it != s.states.end(); ++it) states_.insert(it.key(), it.value());
     if (s.momentForAll) {
@@ -97,29 +95,25 @@ void ScenarioFeed::catchUp() {
       else moments_.remove(it.key());
     }
   }
-  if (changed) {
-    gamesCache_.clear();
-    islandCache_.clear();
-  }
+}
+
+quint64 ScenarioFeed::revision() {
+  catchUp();
+  return quint64(applied_ + 1);
 }
 
 QByteArray ScenarioFeed::gamesReply() {
   catchUp();
-  if (gamesCache_.isEmpty())
-    gamesCache_ = QJsonDocument(QJsonObject{{QStringLiteral("games"), games_}}).toJson(QJsonDocument::Compact);
-  return gamesCache_;
+  return QJsonDocument(QJsonObject{{QStringLiteral("games"), games_}}).toJson(QJsonDocument::Compact);
 }
 
 std::optional<QByteArray> ScenarioFeed::islandReply(qint64 fixtureId) {
   catchUp();
-  if (auto it = islandCache_.constFind(fixtureId); it != islandCache_.constEnd()) return *it;
   const auto state = states_.constFind(fixtureId);
   if (state == states_.constEnd()) return std::nullopt;
   QJsonObject envelope{{QStringLiteral("content_state"), *state}};
   if (const auto m = moments_.constFind(fixtureId); m != moments_.constEnd()) envelope.insert(QStringLiteral("moment_at"), *m);
-  QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-  islandCache_.insert(fixtureId, body);
-  return body;
+  return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
 }
 
 }  // namespace tovlin::server

@@ -25,6 +25,7 @@ class ScenarioFeed : public MatchFeed {
   static json::Result<std::unique_ptr<ScenarioFeed>> parse(const QByteArray& text, Clock clock);
   static json::Result<std::unique_ptr<ScenarioFeed>> load(const QString& path, Clock clock);
 
+  quint64 revision() override;
   QByteArray gamesReply() override;
   std::optional<QByteArray> islandReply(qint64 fixtureId) override;
 
@@ -47,8 +48,6 @@ class ScenarioFeed : public MatchFeed {
   QJsonArray games_;
   QHash<qint64, QJsonObject> states_;
   QHash<qint64, QString> moments_;
-  QByteArray gamesCache_;
-  QHash<qint64, QByteArray> islandCache_;
 };
 
 }  // namespace tovlin::server

@@ -182,6 +182,27 @@ class TestHttpLimits : public QObject {
     }
   }
 
+  void notModifiedHasNoBodyAndKeepsTheConnection() {
+    auto s = serverWith({});
+    Raw c(s->port());
+    const QByteArray get = "GET /functions/v1/mac-notch?part=live HTTP/1.1\r\nHost: t\r\nAuthorization: Bearer limits-key\r\n";
+    c.send(get + "\r\n");
+    const QByteArray full = c.reply();
+    QVERIFY(full.startsWith("HTTP/1.1 200 "));
+    const QByteArray etag = QRegularExpression(QStringLiteral("\r\nETag: (\"[^\"]+\")\r\n"))
+                                .match(QString::fromLatin1(full))
+                                .captured(1)
+                                .toLatin1();
+    QVERIFY(!etag.isEmpty());
+    c.send(get + "If-None-Match: " + etag + "\r\n\r\n");
+    const QByteArray same = c.reply();
+    QVERIFY2(same.startsWith("HTTP/1.1 304 "), same.constData());
+    QVERIFY(!same.contains("Content-Length"));
+    QVERIFY(same.endsWith("\r\n\r\n"));
+    c.send(kHealth);
+    QVERIFY(c.reply().startsWith("HTTP/1.1 200 "));
+  }
+
   void pipelinedRequestsAnswerInOrder() {
     auto s = serverWith({});
     Raw c(s->port());

@@ -3,6 +3,7 @@
 
 #include "server/catalogue_store.h"
 #include "server/crest_painter.h"
+#include "server/live_replies.h"
 #include "server/match_simulator.h"
 #include "server/request_log.h"
 #include "server/routes.h"
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <thread>
 
 using namespace tovlin::server;
 
@@ -193,6 +196,75 @@ class TestRoutes : public QObject {
     QCOMPARE(runs(QStringLiteral("/rest/v1/user_profiles")), Routes::Runs::OwnerThread);
     QCOMPARE(runs(QStringLiteral("/images/cricket/teams/1/1.png")), Routes::Runs::OwnerThread);
     QCOMPARE(runs(QStringLiteral("/nowhere")), Routes::Runs::AnyThread);
+  }
+
+  void theListPollHearsNotModified() {
+    const QString live = QStringLiteral("/functions/v1/mac-notch?part=live");
+    const Reply first = routes_->handle(make("GET", live, {}, edge()));
+    const QByteArray etag = headerOf(first, "ETag");
+    QVERIFY(etag.startsWith('"') && etag.endsWith('"') && etag.size() > 2);
+    QCOMPARE(etag, LiveReplies::etagOf(first.body));
+    struct Case {
+      QByteArray ifNoneMatch;
+      int status;
+    };
+    for (const Case& c : {Case{etag, 304}, Case{"W/" + etag, 304}, Case{"\"x\", " + etag, 304}, Case{"*", 304},
+                          Case{"\"other\"", 200}, Case{etag.mid(1, etag.size() - 2), 200}}) {
+      auto headers = edge();
+      headers.append({"If-None-Match", c.ifNoneMatch});
+      const Reply r = routes_->handle(make("GET", live, {}, headers));
+      QVERIFY2(r.status == c.status, c.ifNoneMatch.constData());
+      QCOMPARE(headerOf(r, "ETag"), etag);
+      QCOMPARE(headerOf(r, "Cache-Control"), QByteArray("no-store"));
+      if (c.status == 304) QVERIFY(r.body.isEmpty());
+    }
+    // Without the key the tag says nothing either.
+    QCOMPARE(routes_->handle(make("GET", live, {}, {{"If-None-Match", etag}})).status, 401);
+    // Once the list changes the old tag no longer matches.
+    now_ += 10 * 60'000;
+    auto headers = edge();
+    headers.append({"If-None-Match", etag});
+    const Reply later = routes_->handle(make("GET", live, {}, headers));
+    QCOMPARE(later.status, 200);
+    QVERIFY(headerOf(later, "ETag") != etag);
+  }
+
+  // A feed that counts what it is asked to make.
+  void repliesAreMadeOncePerRevision() {
+    struct Counting : MatchFeed {
+      std::atomic<quint64> rev{1};
+      std::atomic<int> games{0}, islands{0};
+      quint64 revision() override { return rev; }
+      QByteArray gamesReply() override {
+        ++games;
+        return "{\"games\":[" + QByteArray::number(rev) + "]}";
+      }
+      std::optional<QByteArray> islandReply(qint64 id) override {
+        ++islands;
+        if (id != 7) return std::nullopt;
+        return QByteArray("{\"content_state\":{}}");
+      }
+    } feed;
+    LiveReplies live(feed);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&live] {
+        for (int i = 0; i < 500; ++i) {
+          live.games();
+          live.island(7);
+        }
+      });
+    for (auto& t : threads) t.join();
+    QCOMPARE(feed.games.load(), 1);
+    QCOMPARE(feed.islands.load(), 1);
+    const QByteArray etag = live.games().etag;
+    feed.rev = 2;
+    QCOMPARE(live.games().body, QByteArray("{\"games\":[2]}"));
+    QVERIFY(live.games().etag != etag);
+    QCOMPARE(feed.games.load(), 2);
+    // Unknown fixtures are asked each time and never kept.
+    for (int i = 0; i < 3; ++i) QVERIFY(!live.island(8));
+    QCOMPARE(feed.islands.load(), 1 + 3);
   }
 
   void logLinesCannotBeForged() {
