@@ -27,6 +27,16 @@ struct Family {
   const char* italicFile = nullptr;
 };
 
+// Nunito is embedded when the build found it (scripts/setup fetches it);
+// Comfortaa, thinner and without a semibold, stands in otherwise.
+bool hasNunito() {
+  static const bool yes = [] {
+    initFontResources();
+    return QFile::exists(QStringLiteral(":/tovlin/fonts/Nunito_400Regular.ttf"));
+  }();
+  return yes;
+}
+
 const Family& familyOf(const Font& f) {
   static const Family inter{"Inter",
                             {{100, "Inter-Thin.otf"},
@@ -41,6 +51,14 @@ const Family& familyOf(const Font& f) {
                             "Inter-Italic.otf"};
   static const Family comfortaa{"Comfortaa",
                                 {{300, "Comfortaa-Light.ttf"}, {400, "Comfortaa-Regular.ttf"}, {700, "Comfortaa-Bold.ttf"}}};
+  static const Family nunito{"Nunito",
+                             {{300, "Nunito_300Light.ttf"},
+                              {400, "Nunito_400Regular.ttf"},
+                              {500, "Nunito_500Medium.ttf"},
+                              {600, "Nunito_600SemiBold.ttf"},
+                              {700, "Nunito_700Bold.ttf"},
+                              {800, "Nunito_800ExtraBold.ttf"},
+                              {900, "Nunito_900Black.ttf"}}};
   static const Family condensed{"Roboto Condensed",
                                 {{300, "RobotoCondensed-Light.ttf"},
                                  {400, "RobotoCondensed-Regular.ttf"},
@@ -50,7 +68,7 @@ const Family& familyOf(const Font& f) {
   static const Family serif{"DejaVu Serif", {{400, "DejaVuSerif.ttf"}, {700, "DejaVuSerif-Bold.ttf"}}};
   if (f.width == FontWidth::Compressed || f.width == FontWidth::Condensed) return condensed;
   switch (f.design) {
-    case FontDesign::Rounded: return comfortaa;
+    case FontDesign::Rounded: return hasNunito() ? nunito : comfortaa;
     case FontDesign::Monospaced: return mono;
     case FontDesign::Serif: return serif;
     default: return inter;
@@ -112,7 +130,11 @@ QFont toQFont(const Font& f, qreal scale, bool tightened) {
   q.setPointSizeF(std::max<qreal>(0.5, f.size * scale));
   q.setWeight(QFont::Weight(face.weight));
   q.setItalic(f.italic);
-  q.setHintingPreference(QFont::PreferNoHinting);
+  // Vertical-only hinting (what fontconfig's usual "slight" gives desktop Qt):
+  // stems and baselines snap to whole pixels, so 1x text is crisp, while
+  // advances stay unhinted and a text measures the same at every scale.
+  // Greyscale, not sub-pixel colour: the notch is also captured and scaled.
+  q.setHintingPreference(QFont::PreferVerticalHinting);
   q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias));
   if (f.width == FontWidth::Compressed) q.setStretch(QFont::Unstretched);
   if (tightened) q.setLetterSpacing(QFont::AbsoluteSpacing, -0.04 * f.size * scale);

@@ -1,8 +1,8 @@
 #pragma once
 // The fonts embedded in the binary and how a Font maps onto them:
-// default design Inter, rounded Comfortaa, condensed and compressed widths
-// Roboto Condensed, monospaced DejaVu Sans Mono, serif DejaVu Serif; symbols
-// Material Icons. A weight maps to the nearest face the family has.
+// default design Inter, rounded Nunito (Comfortaa when the build lacks it),
+// condensed and compressed widths Roboto Condensed, monospaced DejaVu Sans
+// Mono, serif DejaVu Serif; symbols Material Icons. A weight maps to the nearest face the family has.
 
 #include "ui/font.h"
 

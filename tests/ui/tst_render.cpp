@@ -154,12 +154,21 @@ void TestRender::gradientsAndMasks() {
 void TestRender::embeddedFonts() {
   QVERIFY(ensureFontsLoaded());
   const QStringList families = QFontDatabase::families();
-  for (const char* f : {"Inter", "Comfortaa", "Roboto Condensed", "Material Icons", "DejaVu Sans Mono"})
+  for (const char* f : {"Inter", "Roboto Condensed", "Material Icons", "DejaVu Sans Mono"})
     QVERIFY2(families.contains(QLatin1String(f)), f);
-  QCOMPARE(familyFor(Font::rounded(13)), QString("Comfortaa"));
+  // The rounded face: Nunito with every weight when the build has it, else Comfortaa.
+  const QString rounded = familyFor(Font::rounded(13));
+  (void)toQFont(Font::rounded(13));  // faces register when first used
+  QVERIFY2(families.contains(rounded), qPrintable(rounded));
   QCOMPARE(familyFor(Font::system(15, FontWeight::Semibold).withWidth(FontWidth::Compressed)), QString("Roboto Condensed"));
-  QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Semibold)), FontWeight::Bold);
-  QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Medium)), FontWeight::Regular);
+  if (rounded == u"Nunito") {
+    QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Semibold)), FontWeight::Semibold);
+    QCOMPARE(faceWeightFor(Font::rounded(16, FontWeight::Heavy)), FontWeight::Heavy);
+  } else {
+    QCOMPARE(rounded, QString("Comfortaa"));
+    QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Semibold)), FontWeight::Bold);
+    QCOMPARE(faceWeightFor(Font::rounded(13, FontWeight::Medium)), FontWeight::Regular);
+  }
   QCOMPARE(faceWeightFor(Font::system(13, FontWeight::Semibold)), FontWeight::Semibold);
   // One point is one layout unit whatever the screen's dpi.
   auto r = layout(Text("Hg").font(Font::system(20)), {200, 100});
