@@ -1,0 +1,226 @@
+// Every fixture drawn the way the user sees it, with the real fonts: the closed
+// notch at three notch widths, the opened notch and the live-activity card, in
+// both schemes, at 1x and 2x. No text's ink may fall outside the shape it sits in
+// or a frame that clips it, nothing in a closed wing may be cut, and the
+// rounded corners drawn at 8x measure the radius they were asked for.
+#include "backend/games_reply.h"
+#include "island/fenwa_expanded_island_content.h"
+#include "island/fenwa_di_hug_content_key.h"
+#include "match/fenwa_conversions.h"
+#include "match/fenwa_props_bridge.h"
+#include "notch/notch_view.h"
+#include "scoreboard/ball_by_ball_scoring.h"
+#include "support/pixel_probes.h"
+#include "ui/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tovlin;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList fixtures() {
+  QStringList names = QDir(QStringLiteral(TOVLIN_ISLAND_FIXTURES)).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  names << QString();  // an empty record
+  return names;
+}
+
+FenwaPropsBridge props(const QString& name) {
+  if (name.isEmpty()) return FenwaPropsBridge::decode(QByteArray("{}"));
+  return FenwaPropsBridge::decode(readAll(QStringLiteral(TOVLIN_ISLAND_FIXTURES "/") + name));
+}
+
+QList<LiveGame> games() {
+  auto g = decodeGamesReply(readAll(QStringLiteral(TOVLIN_NOTCH_FIXTURES "/games.json")));
+  return g ? *g : QList<LiveGame>{};
+}
+
+struct Scene {
+  ui::View view;
+  QSizeF size;
+  QString shapeId;  // the shape every text must stay inside; empty: the canvas
+};
+
+Scene closedNotch(const FenwaPropsBridge& p, double notchWidth) {
+  NotchView v;
+  v.state.props = p;
+  v.notchWidth = notchWidth;
+  return {v.body(), QSizeF(std::max<qreal>(notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth), v.closedSize().height()),
+          NotchView::kShapeId};
+}
+
+Scene openNotch(const FenwaPropsBridge& p) {
+  NotchView v;
+  v.state.props = p;
+  v.state.others = games();
+  v.open = true;
+  return {v.body(), QSizeF(NotchView::kOpenWidth, 420), NotchView::kShapeId};
+}
+
+Scene liveActivity(const FenwaPropsBridge& p, ui::ColorScheme scheme) {
+  const ui::View card = FenwaExpandedIslandContent{fenwaAttributes(p), fenwaState(p)}
+                            .body()
+                            .environment<FenwaDIHugContentKey>(true)
+                            .padding(ui::Edge::Top, 16)
+                            .background(ui::Paint(QColor(scheme == ui::ColorScheme::Dark ? Qt::black : Qt::white)));
+  return {card, QSizeF(360, 300), QString()};
+}
+
+// Room around the canvas, so ink that spills off it is seen too.
+constexpr qreal kMargin = 24;
+
+// Draws one text alone, where the layout put it; pixel (0, 0) is (−kMargin, −kMargin).
+QImage inkOf(const ui::LayoutNode& n, QSizeF canvas, qreal scale) {
+  QImage img(QSize(int(std::ceil((canvas.width() + 2 * kMargin) * scale)), int(std::ceil((canvas.height() + 2 * kMargin) * scale))),
+             QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  p.translate(kMargin, kMargin);
+  n.textFit->drawing->draw(p, n.frame.topLeft());
+  return img;
+}
+
+struct Problem {
+  QString text;
+  QString what;
+};
+
+// Every text against the shape and the clipping frames above it.
+void checkTexts(const ui::LayoutNode& n, const QPainterPath& shape, QRectF clip, bool inWing, QSizeF canvas,
+                qreal scale, std::vector<Problem>& problems) {
+  if (n.ghost || n.kind == ui::NodeKind::Hidden) return;
+  // The strip of other games runs under the card's edges on purpose; it fades there.
+  if (n.kind == ui::NodeKind::Scroll) return;
+  // Frames under a scale effect are the unscaled ones (a shrunk badge strip): its own tests fit it.
+  if (n.kind == ui::NodeKind::Scale) return;
+  if (n.kind == ui::NodeKind::Clip) clip = clip.intersected(n.frame);
+  if (n.id == u"leftWing" || n.id == u"rightWing") {
+    inWing = true;
+    clip = clip.intersected(n.frame);
+  }
+  if (n.kind == ui::NodeKind::Text && n.textFit && n.textFit->drawing && !n.text.trimmed().isEmpty()) {
+    if (inWing && n.textFit->truncated) problems.push_back({n.text, QStringLiteral("cut short in a closed wing")});
+    const QImage ink = inkOf(n, canvas, scale);
+    int outside = 0;
+    for (int y = 0; y < ink.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+      for (int x = 0; x < ink.width(); ++x) {
+        if (qAlpha(row[x]) < 96) continue;
+        const QPointF at((x + 0.5) / scale - kMargin, (y + 0.5) / scale - kMargin);
+        if (!clip.contains(at) || (!shape.isEmpty() && !shape.contains(at))) ++outside;
+      }
+    }
+    if (outside > 0) problems.push_back({n.text, QStringLiteral("%1 ink pixels outside its shape or frame").arg(outside)});
+  }
+  for (const ui::LayoutNode& c : n.children) checkTexts(c, shape, clip, inWing, canvas, scale, problems);
+}
+
+// The radius a corner of `shape` (its bounding box's corner `which`) measures at 8x.
+qreal measuredRadius(const ui::View& v, QSizeF canvas, const QRectF& box, Qt::Corner which) {
+  constexpr qreal kScale = 8;
+  const QImage img = ui::renderToImage(v, canvas, kScale).convertToFormat(QImage::Format_ARGB32);
+  const QRect px(QPoint(int(std::round(box.left() * kScale)), int(std::round(box.top() * kScale))),
+                 QPoint(int(std::round(box.right() * kScale)) - 1, int(std::round(box.bottom() * kScale)) - 1));
+  const QPoint corner = which == Qt::BottomLeftCorner ? px.bottomLeft() : px.bottomRight();
+  return test::measuredCornerRadius(img, kScale, corner, px).value_or(-1);
+}
+
+}  // namespace
+
+class TestViewRenders : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void textsStayInside_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<double>("notchWidth");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<qreal>("scale");
+    for (const QString& f : fixtures()) {
+      const QString name = f.isEmpty() ? QStringLiteral("empty") : QFileInfo(f).baseName();
+      for (qreal scale : {1.0, 2.0}) {
+        for (double w : {8.0, 200.0, 260.0})
+          QTest::addRow("%s closed %g @%gx", qPrintable(name), w, scale) << f << "closed" << w << 0 << scale;
+        QTest::addRow("%s open @%gx", qPrintable(name), scale) << f << "open" << 8.0 << 0 << scale;
+        for (int scheme : {0, 1})
+          QTest::addRow("%s live-activity %s @%gx", qPrintable(name), scheme ? "light" : "dark", scale)
+              << f << "live-activity" << 8.0 << scheme << scale;
+      }
+    }
+  }
+  void textsStayInside() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, view);
+    QFETCH(double, notchWidth);
+    QFETCH(int, scheme);
+    QFETCH(qreal, scale);
+    const FenwaPropsBridge p = props(fixture);
+    const ui::ColorScheme cs = scheme ? ui::ColorScheme::Light : ui::ColorScheme::Dark;
+    const Scene s = view == u"closed" ? closedNotch(p, notchWidth) : view == u"open" ? openNotch(p) : liveActivity(p, cs);
+    const ui::Environment env = ui::Environment().withColorScheme(cs).withDisplayScale(scale);
+    const ui::LayoutResult r = ui::layout(s.view, s.size, ui::defaultTextMeasurer(), env);
+    const QPainterPath shape = s.shapeId.isEmpty() ? QPainterPath() : r.shapePath(s.shapeId);
+    std::vector<Problem> problems;
+    checkTexts(r, shape, QRectF(QPointF(), s.size), false, s.size, scale, problems);
+    QStringList lines;
+    for (const Problem& pr : problems) lines << QStringLiteral("\"%1\": %2").arg(pr.text, pr.what);
+    QVERIFY2(problems.empty(), qPrintable(lines.join(QStringLiteral("; "))));
+  }
+
+  void cornersMeasureTheirRadius_data() {
+    QTest::addColumn<double>("notchWidth");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("closed, no notch") << 8.0 << false;
+    QTest::newRow("closed, 200 notch") << 200.0 << false;
+    QTest::newRow("closed, 260 notch") << 260.0 << false;
+    QTest::newRow("open") << 8.0 << true;
+  }
+  void cornersMeasureTheirRadius() {
+    QFETCH(double, notchWidth);
+    QFETCH(bool, open);
+    const Scene s = open ? openNotch(props(QStringLiteral("t20_chase.json"))) : closedNotch(props(QStringLiteral("t20_chase.json")), notchWidth);
+    const ui::LayoutResult r = ui::layout(s.view, s.size);
+    const QRectF box = r.shapePath(s.shapeId).boundingRect();
+    // The notch alone, so the glows and texts do not blur the edge.
+    NotchView bare;
+    bare.notchWidth = notchWidth;
+    bare.open = open;
+    const qreal token = open ? NotchView::kOpenRadius : NotchView::kClosedRadius;
+    for (Qt::Corner c : {Qt::BottomLeftCorner, Qt::BottomRightCorner}) {
+      const qreal m = measuredRadius(bare.body(), s.size, bare.expanded() ? ui::layout(bare.body(), s.size).shapePath(NotchView::kShapeId).boundingRect() : box, c);
+      QVERIFY2(std::abs(m - token) <= 0.5, qPrintable(QString::number(m)));
+    }
+  }
+
+  void badgeCornersMeasureTheirRadius() {
+    for (const auto& [type, text] : {std::pair{BallByBallValueType::run4, QString()}, {BallByBallValueType::wicket, QStringLiteral("W+4")}}) {
+      for (auto size : {BallByBallScoringSize::s, BallByBallScoringSize::l}) {
+        const ui::View badge = BallByBallScoring{type, size, text.isEmpty() ? std::nullopt : std::optional<QString>(text)}.body();
+        const QSizeF ideal = ui::sizeThatFits(badge, ui::Proposal());
+        const QImage img = ui::renderToImage(badge, ideal, 8).convertToFormat(QImage::Format_ARGB32);
+        const QRect all = img.rect();
+        for (const QPoint corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()}) {
+          const auto m = test::measuredCornerRadius(img, 8, corner);
+          QVERIFY(m);
+          QVERIFY2(std::abs(*m - ballBadgeMetrics(size).cornerRadius) <= 0.5, qPrintable(QString::number(*m)));
+        }
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestViewRenders)
+#include "tst_view_renders.moc"
