@@ -2,6 +2,7 @@
 // title, the innings of a multi-innings match, or the scores around the note.
 
 #include "card/card_sections.h"
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/logo_url.h"
 #include "design/team_code.h"
@@ -106,13 +107,15 @@ ui::View preGameTitle(const CardContext& c) {
 
 ui::View logoBadge(const CardContext& c, const QString& code, qreal size, const std::optional<QString>& imagePath) {
   if (const auto prefetched = prefetchedLogo(c, code)) return accentSafeLogoImage(*prefetched, size);
-  const ui::Paint teamColor = uiPaint(liveActivityTeamPrimary(code));
-  const ui::View circle = ui::Circle().fill(teamColor).frame(size, size);
+  const SemanticColor team = liveActivityTeamPrimary(code);
+  const ui::View circle = ui::Circle().fill(uiPaint(team)).frame(size, size);
   // With an address the team colour stands in while it loads; without one the initial is shown.
   const ui::View placeholder =
       sanitizedLogoURL(imagePath)
           ? circle
-          : ui::ZStack({circle, cardText(code.left(1), cardRounded(0.5 * size, ui::FontWeight::Bold), CXColors::white)});
+          // White unless the team's colour is too light for it.
+          : ui::ZStack({circle, cardText(code.left(1), cardRounded(0.5 * size, ui::FontWeight::Bold),
+                                         readableTextOn(team.resolve(c.scheme)))});
   return teamLogo(code, imagePath, size, placeholder);
 }
 

@@ -1,6 +1,7 @@
 // The active moment: its title in heavy capitals on the moment's colour, the detail on the right.
 
 #include "card/card_sections.h"
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/team_colors.h"
 #include "ui/shape.h"
@@ -32,18 +33,20 @@ ui::View momentLine(const CardContext& outer) {
   const CardContext c = outer.accentGroup();
   const qreal size = c.isDI() ? 14 : 16;
   const QString detail = momentDetail(c.p);
+  QColor fill = momentColor(c);
+  // A winner's colour may be too light for white text.
+  const QColor ink = c.p.activeMomentKind == QStringLiteral("postGame") && !c.tinted() ? readableTextOn(fill) : c.primary();
   const ui::View title = cardText(c.p.activeMomentTitle.value_or(QString()).toUpper(),
-                                  cardRounded(size, ui::FontWeight::Heavy), c.primary())
+                                  cardRounded(size, ui::FontWeight::Heavy), ink)
                              .id(QStringLiteral("momentTitle"));
   const ui::View content =
       c.p.activeMomentKind == QStringLiteral("wicket") || detail.isEmpty()
           ? title.frame({.maxWidth = ui::Infinity, .alignment = ui::Center})
           : ui::HStack(8, ui::VAlign::Center,
                        {title, ui::Spacer(),
-                        cardText(detail, cardRounded(size, ui::FontWeight::Semibold), c.primary())
+                        cardText(detail, cardRounded(size, ui::FontWeight::Semibold), ink)
                             .id(QStringLiteral("momentDetail"))});
   // A tinted widget keeps the band as a faint wash of the tint so the tinted text stays readable.
-  QColor fill = momentColor(c);
   if (c.tinted()) {
     fill = widgetAccentTint(c.rendering);
     fill.setAlphaF(0.25);

@@ -288,6 +288,14 @@ class TestCardViews : public QObject {
     r = lay(p, Mode::di);
     QVERIFY(r.findText("FIFTY"));
     QVERIFY(r.findText("S Yadav c Smith  50 (29)"));
+    // Post-game on the winner's colour: white only where it reads.
+    FenwaPropsBridge won = live("Finished");
+    won.activeMomentKind = "postGame";
+    won.activeMomentTitle = "Australia win";
+    won.activeMomentWinnerTeamCode = "AUS";
+    QVERIFY(colorOf(lay(won, Mode::lock), "AUSTRALIA WIN") != CXColors::white);
+    won.activeMomentWinnerTeamCode = "IND";
+    QCOMPARE(colorOf(lay(won, Mode::lock), "AUSTRALIA WIN"), CXColors::white);
     const QRectF line = frameOf(r, "momentLine");
     QCOMPARE(line.left(), 0.0);
     QCOMPARE(r.findText("FIFTY")->frame.left(), 12.0 + 14);  // capsule inset 12, content 14
