@@ -1,6 +1,6 @@
 // Stored and received pick records: every element of a JSON array read as a
 // team and as a league, and each record that reads written back unchanged.
-#include "backend/json.h"
+#include "core/json.h"
 #include "fuzz/fuzz_support.h"
 #include "picks/pick_league.h"
 #include "picks/pick_team.h"
