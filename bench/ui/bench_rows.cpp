@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +45,16 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void row(const char* name, double value, const char* unit) {
-  std::printf("%s\t%.6g\t%s\n", name, value, unit);
+// BENCH_ONLY=name,name runs only those rows (for a profiler).
+bool wanted(const char* name) {
+  const QByteArray only = qgetenv("BENCH_ONLY");
+  return only.isEmpty() || only.split(',').contains(QByteArray(name));
+}
+
+template <class F>
+void row(const char* name, const char* unit, F measure) {
+  if (!wanted(name)) return;
+  std::printf("%s\t%.6g\t%s\n", name, double(measure()), unit);
   std::fflush(stdout);
 }
 
@@ -95,12 +105,16 @@ NotchView openNotch(const NotchViewState& s) {
   return v;
 }
 
+// Runs the event loop as the app does (sleeping between events) until the host
+// has stopped asking for frames.
 void waitUntilSettled(ui::Host& host) {
   QElapsedTimer wall;
   wall.start();
+  QTimer tick;  // wakes the loop to look at the host, no busy polling
+  tick.start(50);
   do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  } while ((host.isAnimating() || wall.elapsed() < 40) && wall.elapsed() < 5000);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  } while ((host.isAnimating() || wall.elapsed() < 60) && wall.elapsed() < 5000);
 }
 
 // CPU of the whole process while the notch opens and closes once in a shown host.
@@ -128,6 +142,32 @@ double openCloseCpu(const NotchViewState& s, int cycles) {
     t.push_back(cpuSeconds() - c0);
   }
   return median(t);
+}
+
+// BENCH_SNAPSHOTS=DIR saves frames of one opening and closing as PNGs, to look at.
+void snapshots(const NotchViewState& s, const QString& dir) {
+  ui::Host host;
+  host.resize(400, 300);
+  bool open = false;
+  host.setView([&] {
+    NotchView v;
+    v.state = s;
+    v.open = open;
+    return v.body();
+  });
+  host.show();
+  waitUntilSettled(host);
+  for (int phase = 0; phase < 2; ++phase) {
+    open = phase == 0;
+    host.invalidate();
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < 6; ++i) {
+      while (wall.elapsed() < 60 * (i + 1)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      host.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, open ? "open" : "close").arg(i));
+    }
+    waitUntilSettled(host);
+  }
 }
 
 // Median microseconds of one pointer move over the strip of an opened, settled notch.
@@ -167,12 +207,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  row("card.frame", frameMicros(ui::demo::card(), {400, 240}, frames), "us");
   const NotchViewState five = stateWith(props, *games, 5), many = stateWith(props, *games, 500);
-  row("notch.card.frame", frameMicros(openNotch(five).body(), {400, 260}, frames), "us");
-  row("notch.strip500.frame", frameMicros(openNotch(many).body(), {400, 260}, frames / 3), "us");
-  row("notch.pointer5.move", pointerMoveMicros(five, frames), "us");
-  row("notch.pointer500.move", pointerMoveMicros(many, frames), "us");
-  row("notch.openclose.cpu", openCloseCpu(five, 5), "s");
+  if (const QString dir = qEnvironmentVariable("BENCH_SNAPSHOTS"); !dir.isEmpty()) snapshots(five, dir);
+  row("card.frame", "us", [&] { return frameMicros(ui::demo::card(), {400, 240}, frames); });
+  row("notch.card.frame", "us", [&] { return frameMicros(openNotch(five).body(), {400, 260}, frames); });
+  row("notch.strip500.frame", "us", [&] { return frameMicros(openNotch(many).body(), {400, 260}, frames / 3); });
+  row("notch.pointer5.move", "us", [&] { return pointerMoveMicros(five, frames); });
+  row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
+  row("notch.openclose.cpu", "s", [&] { return openCloseCpu(five, 5); });
   return 0;
 }

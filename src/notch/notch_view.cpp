@@ -193,27 +193,31 @@ ui::View NotchView::body() const {
   const bool isExpanded = expanded();
   // Copies for the closures: the view outlives this value.
   const NotchView self = *this;
+  // Built once per change of the model, outside the animated closure: each frame
+  // of the opening lays out these same nodes again, and a transition draws the
+  // same card from one cached layer.
+  const ui::Transition fade = ui::Transition::opacity().animation(kSpring);
+  const ui::View shown = isExpanded ? self.expandedCard()
+                                          .id(QStringLiteral("card"))
+                                          .transition(ui::Transition::scale(0.92, ui::UnitPoint::top()).combined(fade))
+                                    : self.compactRow().id(QStringLiteral("compact")).transition(fade);
+  // While closing, the card still sets the height the notch shrinks from.
+  const ui::View closing =
+      isExpanded ? ui::Empty() : self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing"));
+  const bool glows = isExpanded && self.state.props;
+  const ui::View glowsView =
+      glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade)
+            : ui::Empty();
   return ui::Animated(
              QStringLiteral("open"), isExpanded ? 1 : 0, kSpring,
-             [self, isExpanded](qreal progress) {
+             [self, isExpanded, shown, closing, glowsView](qreal progress) {
                const qreal p = std::clamp<qreal>(progress, 0, 1);
-               const ui::Transition fade = ui::Transition::opacity().animation(kSpring);
-               const ui::View content =
-                   ui::ZStack(ui::Top, {isExpanded ? self.expandedCard()
-                                                         .id(QStringLiteral("card"))
-                                                         .transition(ui::Transition::scale(0.92, ui::UnitPoint::top())
-                                                                         .combined(fade))
-                                                   : self.compactRow().id(QStringLiteral("compact")).transition(fade)})
-                       .id(QStringLiteral("content"));
+               const ui::View content = ui::ZStack(ui::Top, {shown}).id(QStringLiteral("content"));
                ui::Views children{content};
-               // While closing, the card still sets the height the notch shrinks from.
-               if (!isExpanded && p > 0.001) {
-                 children.push_back(self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing")));
-               }
-               const bool glows = isExpanded && self.state.props;
-               const ui::View background = ui::ZStack(
-                   {ui::Color(ui::Paint(QColor(Qt::black))),
-                    glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade) : ui::Empty()});
+               if (!isExpanded && p > 0.001) children.push_back(closing);
+               // Its own id keeps the glows' fading ghost inside the notch's clip.
+               const ui::View background =
+                   ui::ZStack({ui::Color(ui::Paint(QColor(Qt::black))), glowsView}).id(QStringLiteral("background"));
                const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
                const bool opensOnClick = self.state.opensOnClick;
                const bool open = self.open;

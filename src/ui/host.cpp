@@ -2,11 +2,14 @@
 
 #include "ui/image_cache.h"
 #include "ui/input_node.h"
+#include "ui/node.h"
 #include "ui/render.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <malloc.h>
 
 #include <cmath>
 
@@ -38,7 +41,7 @@ Host::Host(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   frameTimer_.setSingleShot(true);
   frameTimer_.setInterval(kFrameMs);
-  connect(&frameTimer_, &QTimer::timeout, this, &Host::invalidate);
+  connect(&frameTimer_, &QTimer::timeout, this, &Host::nextFrame);
   connect(&ImageCache::instance(), &ImageCache::imageArrived, this, [this](const QUrl& url) {
     if (result_.imageUrls.contains(url)) invalidate();
   });
@@ -56,6 +59,13 @@ void Host::setEnvironment(const Environment& env) {
 }
 
 void Host::invalidate() {
+  rebuild_ = true;
+  dirty_ = true;
+  update();
+}
+
+// Only time moved: the same tree, laid out with the springs' new values.
+void Host::nextFrame() {
   dirty_ = true;
   update();
 }
@@ -68,7 +78,11 @@ void Host::layoutNow() {
   o.measurer = measurer_;
   o.environment = env_.withDisplayScale(devicePixelRatioF());
   o.store = &store_;
-  result_ = ui::layout(build_ ? build_() : View(), QSizeF(size()), o);
+  if (rebuild_) {
+    tree_ = build_ ? build_() : View();
+    rebuild_ = false;
+  }
+  result_ = ui::layout(tree_, QSizeF(size()), o);
   store_.endFrame();
   collectAreas();
   ++renders_;
@@ -93,6 +107,13 @@ void Host::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(QPointF(0, 0), buffer_);
+  // Settled after an animation: the layers kept from frame to frame go, and the
+  // allocator hands the freed pages back.
+  if (!animating_ && wasAnimating_) {
+    detail::releaseFrameMemory();
+    malloc_trim(0);
+  }
+  wasAnimating_ = animating_;
 }
 
 void Host::resizeEvent(QResizeEvent* e) {

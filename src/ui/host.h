@@ -32,7 +32,9 @@ class Host : public QWidget {
   void setEnvironment(const Environment& env);
   void setTextMeasurer(TextMeasurer* m) { measurer_ = m; invalidate(); }
 
-  // Lays out now if something changed (normally done when painting).
+  // Lays out now if something changed (normally done when painting). The view
+  // function runs again only after invalidate(); an animation frame lays out the
+  // tree it built last.
   void layoutNow();
   const LayoutResult& lastLayout() const { return result_; }
   // The outline of the node with this id, in widget coordinates.
@@ -69,6 +71,7 @@ class Host : public QWidget {
     QString scrollKey;
   };
   void collectAreas();
+  void nextFrame();
   std::vector<const Area*> areasAt(QPointF p) const;
   void updateHover(std::optional<QPointF> p);
 
@@ -76,6 +79,8 @@ class Host : public QWidget {
   Environment env_;
   TextMeasurer* measurer_ = nullptr;
   AnimationStore store_;
+  View tree_;
+  bool rebuild_ = true;
   LayoutResult result_;
   std::vector<Area> areas_;  // of result_, in paint order
   bool dirty_ = true;
@@ -83,6 +88,7 @@ class Host : public QWidget {
   QElapsedTimer clock_;
   QTimer frameTimer_;
   bool animating_ = false;
+  bool wasAnimating_ = false;
   QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
   std::optional<QPointF> pointer_;

@@ -122,6 +122,14 @@ void paintChildren(const LayoutNode& n, PaintContext& pc);
 void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity,
                 const std::function<void(PaintContext&)>& content,
                 const std::function<void(QImage& layer, const QTransform& toLayer)>& finish = {});
+// Paints n's children once into a layer kept while they stay the same, and draws
+// the layer through `effect` (a transform about the content) with `opacity`: a
+// moving or fading subtree is not painted again, nor its glyphs rasterised, at
+// every frame. False when the target does not allow it (rotation, huge layers).
+bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bounds, const QTransform& effect,
+                      qreal opacity);
+// Drops the layers kept for the next frame (the host calls it once it is idle).
+void releaseFrameMemory();
 // Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
 // in the layer's logical coordinates).
 void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw);

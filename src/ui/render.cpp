@@ -346,6 +346,87 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
   giveImage(std::move(layer));
 }
 
+namespace {
+
+// What a subtree draws, short of its pixels: the nodes, where they are relative to
+// `origin`, their animated values and fitted texts. The same nodes in the same
+// places draw the same picture.
+void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h) {
+  const QRectF f = n.frame.translated(-origin);
+  h = qHashMulti(h, quintptr(n.node.get()), f.x(), f.y(), f.width(), f.height(), n.value, n.ghost,
+                 quintptr(n.textFit.get()), n.image.cacheKey(), quintptr(n.env.identity()));
+  for (const LayoutNode& c : n.children) hashSubtree(c, origin, h);
+}
+
+constexpr qint64 kCachedLayerBytes = 12 * 1024 * 1024;
+
+struct CachedLayer {
+  size_t signature;
+  QImage image;        // device pixels
+  QTransform toLayer;  // content points -> layer pixels, as painted
+};
+
+std::list<CachedLayer>& cachedLayers() {
+  thread_local std::list<CachedLayer>* layers = new std::list<CachedLayer>();  // never destroyed: used until thread exit
+  return *layers;
+}
+
+}  // namespace
+
+bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bounds, const QTransform& effect, qreal opacity) {
+  QPainter& p = *pc.painter;
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale || !effect.isInvertible()) return false;
+  const QRect pixels = m.mapRect(bounds).toAlignedRect();
+  if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 2048 * 1024) return false;
+  // Kept across a moving origin (a clip growing around it): only the scale and
+  // the subtree decide the pixels.
+  size_t sig = qHashMulti(0, m.m11(), m.m22(), bounds.width(), bounds.height());
+  for (const LayoutNode& c : n.children) hashSubtree(c, bounds.topLeft(), sig);
+  std::list<CachedLayer>& layers = cachedLayers();
+  auto it = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.signature == sig; });
+  if (it == layers.end()) {
+    CachedLayer l{sig, QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
+                  m * QTransform::fromTranslate(-pixels.x(), -pixels.y())};
+    l.image.fill(Qt::transparent);
+    {
+      QPainter lp(&l.image);
+      lp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+      lp.setTransform(l.toLayer);
+      PaintContext lc = pc;
+      lc.painter = &lp;
+      lc.cull = QRect(QPoint(0, 0), pixels.size());
+      paintChildren(n, lc);
+    }
+    layers.push_front(std::move(l));
+    qint64 bytes = 0;
+    for (auto i = layers.begin(); i != layers.end();) {  // a card, its glows and the row it replaces fit
+      bytes += i->image.sizeInBytes();
+      i = bytes > kCachedLayerBytes && i != layers.begin() ? layers.erase(i) : std::next(i);
+    }
+    it = layers.begin();
+  } else {
+    it = touch(layers, it);
+  }
+  // Layer pixels -> content points -> the effect -> device pixels.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  const QTransform toDevice = it->toLayer.inverted() * effect * m;
+  const bool exact = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx()) &&
+                     toDevice.dy() == std::round(toDevice.dy());
+  p.save();
+  p.setWorldTransform(toDevice * QTransform::fromScale(1 / dpr, 1 / dpr));
+  p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+  p.setOpacity(p.opacity() * opacity);
+  p.drawImage(QPointF(0, 0), it->image);
+  p.restore();
+  return true;
+}
+
+void releaseFrameMemory() {
+  imagePool().clear();
+  cachedLayers().clear();
+}
+
 }  // namespace detail
 
 void paint(const LayoutResult& result, QPainter& painter) {

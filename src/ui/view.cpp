@@ -497,9 +497,13 @@ class TransitionNode final : public ModifierNode {
       const qreal s = t_.scaleFrom + (1 - t_.scaleFrom) * p;
       t = scaleAbout(t_.anchor.in(n.frame), s, s);
     }
+    const qreal a = t_.fades ? p : 1;
+    if (a <= 0.001) return;
+    // Appearing or leaving, the content stays as it is: one layer, scaled and faded.
+    if (paintCachedLayer(n, pc, subtreeBounds(n), t, a)) return;
     pc.painter->save();
     pc.painter->setTransform(t, true);
-    paintWithOpacity(n, pc, t_.fades ? p : 1);
+    paintWithOpacity(n, pc, a);
     pc.painter->restore();
   }
   QTransform transform(const LayoutNode& n) const override {

@@ -126,7 +126,9 @@ void TestHost::animationRunsThenStops() {
   Host host;
   host.resize(400, 40);
   bool open = false;
+  int builds = 0;
   host.setView([&] {
+    ++builds;
     return Animated("w", open ? 400 : 300, {0.2, 1.0}, [](qreal w) { return Color(Qt::black).frame(w, 40).id("shape"); });
   });
   host.show();
@@ -140,6 +142,7 @@ void TestHost::animationRunsThenStops() {
   QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
   QVERIFY(host.renderCount() > start + 3);
   QCOMPARE(host.lastLayout().findId("shape")->frame.width(), 400.0);
+  QCOMPARE(builds, 2);  // frames lay out the tree of the last change again, they do not build a new one
 }
 
 void TestHost::rerendersOnlyForItsImages() {
