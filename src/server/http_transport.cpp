@@ -151,7 +151,9 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
   // Called by the worker's sweep: the deadline has passed.
   virtual void expire() = 0;
   virtual void close() = 0;
-  virtual void post(Reply reply) = 0;
+  // From any thread: `keep` is moved into the handler, so the connection is
+  // only ever destroyed on its own thread.
+  virtual void post(std::shared_ptr<ConnectionBase> keep, Reply reply) = 0;
   // No byte of a request has come in: the connection may go without loss.
   virtual bool evictable() const = 0;
   // The sweep sees the first bytes of a request: its own deadline starts.
@@ -289,7 +291,10 @@ ConnectionBase::~ConnectionBase() {
 }  // namespace detail
 
 void Responder::send(Reply reply) const {
-  if (auto c = connection_.lock()) c->post(std::move(reply));
+  if (std::shared_ptr<ConnectionBase> c = connection_.lock()) {
+    ConnectionBase* connection = c.get();
+    connection->post(std::move(c), std::move(reply));
+  }
 }
 
 namespace {
@@ -351,8 +356,9 @@ class Connection final : public ConnectionBase {
     close();
   }
 
-  void post(Reply reply) override {
-    asio::post(stream_.get_executor(), [self = self(), reply = std::move(reply)]() mutable {
+  void post(std::shared_ptr<ConnectionBase> keep, Reply reply) override {
+    asio::post(stream_.get_executor(), [keep = std::move(keep), reply = std::move(reply)]() mutable {
+      auto* self = static_cast<Connection*>(keep.get());
       self->waiting_.reset();
       if (self->state == State::Handling) self->respond(std::move(reply));
     });
