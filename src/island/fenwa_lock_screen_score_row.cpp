@@ -34,7 +34,12 @@ std::optional<QList<SuperOverRow>> superOverRows(
 QString FenwaLockScreenScoreRow::preGameText() const {
   const QString centre = state.preGameCenterText.value_or(QString()).trimmed();
   if (!centre.isEmpty()) return QString(centre).replace(QStringLiteral(" vs "), QStringLiteral(" vs\n"));
-  return attributes.localteamName + QStringLiteral(" vs\n") + attributes.visitorteamName;
+  // A missing name leaves no empty line, so "vs" stays level with the logos.
+  const QString local = attributes.localteamName.trimmed(), visitor = attributes.visitorteamName.trimmed();
+  if (local.isEmpty() && visitor.isEmpty()) return QStringLiteral("vs");
+  if (local.isEmpty()) return QStringLiteral("vs ") + visitor;
+  if (visitor.isEmpty()) return local + QStringLiteral(" vs");
+  return local + QStringLiteral(" vs\n") + visitor;
 }
 
 FenwaTestScoreBlock FenwaLockScreenScoreRow::testBlock(ScoreBlockTeamSide side, bool compact) const {

@@ -10,13 +10,20 @@
 #include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
+#include "ui/symbol.h"
 #include "ui/text.h"
 
 namespace tovlin {
 
 ui::View laTeamMonogram(const QString& code) {
+  // No code yet: the placeholder team glyph, not a blank disc.
+  const QString shown = graphemePrefix(code.trimmed(), 3);
+  if (shown.isEmpty())
+    return ui::ZStack({ui::Circle().fill(uiPaint(DesignColors::BackgroundsTransparent::primary)),
+                       ui::View(ui::Symbol(QStringLiteral("person.fill")).size(14))
+                           .foregroundColor(uiPaint(DesignColors::Labels::secondary))});
   return ui::ZStack({ui::Circle().fill(uiPaint(DesignColors::BackgroundsTransparent::primary)),
-                     ui::View(ui::Text(graphemePrefix(code, 3)).font(uiFont(DesignTypography::caption2Emphasized)))
+                     ui::View(ui::Text(shown).font(uiFont(DesignTypography::caption2Emphasized)))
                          .foregroundColor(uiPaint(DesignColors::Labels::secondary))
                          .lineLimit(1)});
 }
@@ -26,12 +33,15 @@ ui::View LATeamLockUp::body() const {
   return ui::EnvironmentReader([lockUp](const ui::Environment& env) {
     const bool compact = env.get<LiveActivityCompactKey>();
     const FontToken font = compact ? DesignTypography::caption2Emphasized : DesignTypography::calloutEmphasized;
+    const ui::View logo =
+        teamLogo(lockUp.code, lockUp.imagePath, logoSize(compact), laTeamMonogram(lockUp.code)).id(QStringLiteral("logo"));
+    const QString label = laStripW(lockUp.code);
+    // Without a code there is no label line, so the logo alone sets the row's middle.
+    if (label.trimmed().isEmpty()) return logo.fixedSize(true, false);
     return ui::VStack(4, ui::HAlign::Center,
-                      {teamLogo(lockUp.code, lockUp.imagePath, logoSize(compact), laTeamMonogram(lockUp.code))
-                           .id(QStringLiteral("logo")),
-                       ui::View(ui::Text(laStripW(lockUp.code)).font(uiFont(font)))
-                           .foregroundColor(uiPaint(DesignColors::Labels::primary))
-                           .lineLimit(1)})
+                      {logo, ui::View(ui::Text(label).font(uiFont(font)))
+                                 .foregroundColor(uiPaint(DesignColors::Labels::primary))
+                                 .lineLimit(1)})
         .fixedSize(true, false);
   });
 }

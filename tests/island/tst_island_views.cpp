@@ -256,17 +256,28 @@ class TestIslandViews : public QObject {
     QTest::addRow("blank centre text") << std::optional<QString>(" \n ") << "India vs\nAustralia";
     QTest::addRow("centre text") << std::optional<QString>(" New Zealand vs Pakistan ") << "New Zealand vs\nPakistan";
     QTest::addRow("no vs") << std::optional<QString>("Final") << "Final";
+    QTest::addRow("no names") << std::optional<QString>() << "vs";
   }
   void preGameText() {
     QFETCH(std::optional<QString>, centre);
     QFETCH(QString, shown);
     auto s = live("NS");
     s.preGameCenterText = centre;
-    const auto r = lay(FenwaLockScreenScoreRow{attrs(), s});
+    FenwaLiveActivityAttributes a = attrs();
+    if (shown == u"vs") a.localteamName = a.visitorteamName = QString();
+    const auto r = lay(FenwaLockScreenScoreRow{a, s});
     const ui::LayoutNode* text = r.findText(shown);
     QVERIFY2(text, qPrintable(texts(r).join('|')));
     QVERIFY(!r.findId("divider"));
     QVERIFY(text->textFit->lineCount <= 2);
+    if (shown == u"vs") {
+      // An empty record: "vs" level with the two placeholder logos, which show a glyph.
+      FenwaLiveActivityAttributes empty;
+      const auto e = lay(FenwaLockScreenScoreRow{empty, s});
+      const QRectF vs = e.findText("vs")->frame, logo = e.findId("leftTeam")->findId("logo")->frame;
+      QCOMPARE(vs.center().y(), logo.center().y());
+      QVERIFY(e.findId("leftTeam")->findKind(NodeKind::Symbol));
+    }
   }
 
   void superOverCompaction() {
@@ -582,7 +593,7 @@ class TestIslandViews : public QObject {
   void emptyRecordDraws() {
     const auto r = lay(FenwaDIExpanded{FenwaPropsBridge::empty()}, {360, 300}, false);
     QVERIFY(r.findText("Match"));
-    QVERIFY(r.findText(" vs\n"));
+    QVERIFY(r.findText("vs"));  // level with the logos, no empty name lines
     QVERIFY(r.findText("Starting Soon"));
   }
 };
