@@ -10,6 +10,11 @@
 #include "widget/widget_configuration.h"
 #include "widget/widget_intents.h"
 #include "widget/widget_reload.h"
+#include "widget/team_widget_model.h"
+#include "widget/team_widget_view.h"
+#include "widget/team_widget_window.h"
+
+#include <QApplication>
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -22,7 +27,8 @@ const QString kUsage = QStringLiteral(
     "widget teams --ids ID,ID,… | --search TEXT | --suggested\n"
     "       widget select ID\n"
     "       widget refresh\n"
-    "       widget follow FIXTURE [--unfollow] [--local CODE] [--visitor CODE] [--starting-at RAW]");
+    "       widget follow FIXTURE [--unfollow] [--local CODE] [--visitor CODE] [--starting-at RAW]\n"
+    "       widget show [--team ID] [--rendering full|accented|vibrant] [--scheme light|dark]");
 
 QByteArray entityLine(const FenwaTeamEntity& e) {
   return widget::OrderedObject()
@@ -143,6 +149,57 @@ int runFollow(const QStringList& args, CommandIo& io) {
   return 0;
 }
 
+int runShow(const QStringList& args, CommandIo& io) {
+  std::optional<qint64> team;
+  TeamWidgetWindow::Options options;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == u"--team" && hasValue) {
+      team = parseId(args[++i]);
+      if (!team || *team == FenwaTeamEntity::kPlaceholderId) return usageError(io, QStringLiteral("\"%1\" is not a team id").arg(args[i]));
+    } else if (a == u"--rendering" && hasValue) {
+      const QString v = args[++i];
+      if (v == u"full") options.rendering = WidgetRenderingMode::fullColor;
+      else if (v == u"accented") options.rendering = WidgetRenderingMode::accented;
+      else if (v == u"vibrant") options.rendering = WidgetRenderingMode::vibrant;
+      else return usageError(io, QStringLiteral("--rendering is full, accented or vibrant"));
+    } else if (a == u"--scheme" && hasValue) {
+      const QString v = args[++i];
+      if (v == u"light") options.scheme = ColorScheme::light;
+      else if (v == u"dark") options.scheme = ColorScheme::dark;
+      else return usageError(io, QStringLiteral("--scheme is light or dark"));
+    } else {
+      return usageError(io, QStringLiteral("unexpected argument \"%1\"").arg(a));
+    }
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    io.err << "tovlin widget: a window needs a QApplication, and this tool was started without one\n";
+    return 2;
+  }
+  auto choice = backend(io);
+  if (!choice) return 1;
+  QNetworkAccessManager network;
+  const FenwaTeamEntityQuery query(WidgetBackend(choice->config, &network), widgetTeamImageHost(choice->config));
+  TeamWidgetModel model(LiveScores(choice->config, &network), query, WidgetConfiguration(), team);
+  TeamWidgetWindow window(model, options);
+  QObject::connect(&model, &TeamWidgetModel::refreshed, &window, [&] {
+    const TeamWidgetState& s = model.state();
+    widget::OrderedObject line;
+    line.add(QStringLiteral("refresh"), model.refreshCount())
+        .add(QStringLiteral("team"), s.team.id)
+        .add(QStringLiteral("fixtureId"), s.game ? QJsonValue(s.game->id) : QJsonValue())
+        .add(QStringLiteral("shown"), s.phase == TeamWidgetState::Phase::ready ? QStringLiteral("card")
+                                                                              : teamWidgetPlaceholderText(s.phase));
+    io.out << line.compact() << '\n';
+    io.out.flush();
+  });
+  window.show();
+  model.refresh();
+  QApplication::exec();
+  return 0;
+}
+
 int runWidget(const QStringList& args, CommandIo& io) {
   if (args.isEmpty()) return usageError(io, QStringLiteral("which one: teams, select, refresh or follow"));
   const QString sub = args[0];
@@ -151,6 +208,7 @@ int runWidget(const QStringList& args, CommandIo& io) {
   if (sub == u"select") return runSelect(rest, io);
   if (sub == u"refresh") return runRefresh(rest, io);
   if (sub == u"follow") return runFollow(rest, io);
+  if (sub == u"show") return runShow(rest, io);
   return usageError(io, QStringLiteral("unknown sub-command \"%1\"").arg(sub));
 }
 
@@ -158,11 +216,13 @@ const CommandRegistration registration{{
     QStringLiteral("widget"),
     kUsage,
     QStringLiteral("The team widget: look teams up (one JSON line each), choose the widget's team, ask running widgets "
-                   "to reload, follow or unfollow a fixture for lock-screen updates. Files live in TOVLIN_SHARED_DIR, "
+                   "to reload, follow or unfollow a fixture for lock-screen updates, or show the desktop team widget "
+                   "(a frameless window below the others; right-click it for its menu). Files live in TOVLIN_SHARED_DIR, "
                    "by default $XDG_DATA_HOME/tovlin/group.mobrel.tovlin; the backend is the app's (built in when none "
                    "is configured)"),
     runWidget,
     AppKind::core,
+    [](const QStringList& args) { return !args.isEmpty() && args.first() == u"show" ? AppKind::widgets : AppKind::core; },
 }};
 
 }  // namespace

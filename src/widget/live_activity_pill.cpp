@@ -1,6 +1,8 @@
 #include "widget/live_activity_pill.h"
 
+#include "card/card_context.h"
 #include "design/design_colors.h"
+#include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 #include "ui/symbol.h"
@@ -10,14 +12,13 @@ namespace tovlin {
 
 namespace {
 
-QColor toneColor(LiveActivityPillTone tone, const LiveActivityPillLook& look) {
-  const CardPalette palette = cardPalette(look.mode, look.scheme);
+QColor toneColor(LiveActivityPillTone tone, const CardContext& c) {
   switch (tone) {
-    case LiveActivityPillTone::green: return DesignColors::Accent::green.resolve(look.scheme);
-    case LiveActivityPillTone::secondary: return palette.label2;
+    case LiveActivityPillTone::green: return c.ink(DesignColors::Accent::green.resolve(c.scheme));
+    case LiveActivityPillTone::secondary: return c.label2();
     case LiveActivityPillTone::primary: break;
   }
-  return palette.primary;
+  return c.primary();
 }
 
 qreal outerHorizontalPadding(CardMode mode) {
@@ -35,29 +36,35 @@ bool offersLiveActivityPill(const FenwaPropsBridge& p, const FenwaCardFacts& fac
   return !facts.finished && facts.preGame && p.fixtureId && canScheduleLiveActivity(p.status, p.startingAtRaw, now);
 }
 
-ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QString>& followedKind,
-                               const LiveActivityPillLook& look, RunFollowToggle run) {
+ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QString>& followedKind, CardMode mode,
+                               RunFollowToggle run) {
   const LiveActivityPillState state = liveActivityPillState(followedKind);
-  const QColor colour = toneColor(state.tone, look);
-  ui::View label = ui::HStack(8, ui::VAlign::Center,
-                              {
-                                  ui::Symbol(state.symbol).font(ui::Font::system(15, ui::FontWeight::Semibold)),
-                                  ui::Text(state.title).font(ui::Font::rounded(13, ui::FontWeight::Semibold)).lineLimit(1),
-                              })
-                       .foregroundColor(colour)
-                       .frame({.maxWidth = ui::Infinity})
-                       .padding(ui::Edges{12, 0, 12, 0});
-  if (look.mode != CardMode::widget || look.fullColor) {
-    label = label.background(ui::Capsule(ui::CornerStyle::Continuous).fill(ui::Material::UltraThin));
-  }
   const ToggleWidgetFollowIntent toggle = liveActivityPillToggle(p, followedKind);
-  return ui::Button(label,
+  const ui::View pill = ui::EnvironmentReader([state, mode, p](const ui::Environment& env) {
+    CardContext c(p, mode, env.colorScheme() == ui::ColorScheme::Light ? ColorScheme::light : ColorScheme::dark);
+    c.rendering = env.get<WidgetRenderingModeKey>();
+    // The label belongs to the widget's accent group.
+    c = c.accentGroup();
+    const QColor colour = toneColor(state.tone, c);
+    ui::View label = c.markAccent(
+                         ui::HStack(8, ui::VAlign::Center,
+                                    {
+                                        ui::Symbol(state.symbol).font(ui::Font::system(15, ui::FontWeight::Semibold)),
+                                        ui::Text(state.title).font(ui::Font::rounded(13, ui::FontWeight::Semibold)).lineLimit(1),
+                                    })
+                             .foregroundColor(ui::Paint(colour)))
+                         .frame({.maxWidth = ui::Infinity})
+                         .padding(ui::Edges{12, 0, 12, 0});
+    if (!c.tinted()) label = label.background(ui::Capsule(ui::CornerStyle::Continuous).fill(ui::Material::UltraThin));
+    return label;
+  });
+  return ui::Button(pill,
                     [toggle, run] {
                       if (run) run(toggle);
                       else toggle.perform();
                     })
       .id(QStringLiteral("liveActivityPill"))
-      .padding(ui::Edges{0, outerHorizontalPadding(look.mode), 0, outerHorizontalPadding(look.mode)});
+      .padding(ui::Edges{0, outerHorizontalPadding(mode), 0, outerHorizontalPadding(mode)});
 }
 
 }  // namespace tovlin

@@ -4,7 +4,6 @@
 // state; pressing it runs the follow toggle.
 
 #include "card/card_facts.h"
-#include "card/card_palette.h"
 #include "ui/view.h"
 #include "widget/live_activity_pill_rules.h"
 
@@ -12,22 +11,17 @@
 
 namespace tovlin {
 
-struct LiveActivityPillLook {
-  CardMode mode = CardMode::widget;
-  ColorScheme scheme = ColorScheme::dark;
-  // A home widget in an accented or vibrant rendering drops the capsule.
-  bool fullColor = true;
-};
-
 using RunFollowToggle = std::function<void(const ToggleWidgetFollowIntent&)>;
 
 // Not finished, pre-game, schedulable, and the record names its fixture.
 bool offersLiveActivityPill(const FenwaPropsBridge& p, const FenwaCardFacts& facts, const QDateTime& now);
 
 // `followedKind`: the fixture's entry in the followed-fixtures file, read
-// afresh by the caller each time the card is built. `run` performs the toggle
-// (the intent's own perform when empty).
-ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QString>& followedKind,
-                               const LiveActivityPillLook& look, RunFollowToggle run = {});
+// afresh by the caller each time the card is built. `mode`: the card's mode
+// (its outer padding); colours follow the environment's scheme and widget
+// rendering mode like the card's own, and a tinted home widget drops the
+// capsule. `run` performs the toggle (the intent's own perform when empty).
+ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QString>& followedKind, CardMode mode,
+                               RunFollowToggle run = {});
 
 }  // namespace tovlin

@@ -1,11 +1,8 @@
 #include "widget/widget_configuration.h"
 
 #include "app/settings_store.h"
-#include "widget/guarded_file.h"
 #include "widget/shared_container.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QVariantMap>
 
 #include <cstdlib>
@@ -19,10 +16,10 @@ const QString kPositionKey = QStringLiteral("windowPosition");
 
 void logSettings(const QString& line) { widgetDebugLog(line); }
 
+// The store merges each key under its own lock, so writers of other keys
+// (the CLI choosing a team, the window saving its place) never undo each other.
 template <class Change>
 void change(const QString& path, Change apply) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  widget::FileLock lock(path);
   SettingsStore store(path, logSettings);
   apply(store);
 }

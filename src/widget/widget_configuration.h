@@ -1,8 +1,8 @@
 #pragma once
 // The desktop team widget's own configuration: the chosen team and where its
 // window sits. Several processes use it (the CLI's `widget select`, the
-// widget window), so every read is fresh and every change is one locked
-// read-modify-write of the file.
+// widget window), so every read is fresh and every change re-reads and
+// merges the file under its lock.
 
 #include "widget/fenwa_team_entity.h"
 

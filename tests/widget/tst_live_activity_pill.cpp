@@ -5,6 +5,7 @@
 #include "widget/shared_container.h"
 #include "widget/widget_reload.h"
 
+#include "card/card_context.h"
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "ui/fake_text_measurer.h"
@@ -89,11 +90,11 @@ class TestLiveActivityPill : public QObject {
                                              << CXColorsLight::label2 << true << 0.0;
     QTest::newRow("active, dark widget") << "active" << widget << dark << true << "Following on Lock Screen"
                                          << DesignColors::Accent::green.dark << true << 0.0;
-    QTest::newRow("accented widget: no capsule") << "active" << widget << light << false << "Following on Lock Screen"
-                                                 << DesignColors::Accent::green.light << false << 0.0;
+    QTest::newRow("accented widget: one tint, no capsule") << "active" << widget << light << false << "Following on Lock Screen"
+                                                           << widgetAccentTint(WidgetRenderingMode::accented) << false << 0.0;
     QTest::newRow("DI mode") << QString() << di << dark << true << "Lock Screen Updates" << CXColors::white << true << 12.0;
-    QTest::newRow("lock-screen mode keeps its capsule") << "other" << lock << light << false << "Lock Screen Updates"
-                                                        << CXColors::white << true << 20.0;
+    QTest::newRow("lock-screen mode: dark palette, capsule kept") << "other" << lock << light << false << "Lock Screen Updates"
+                                                                  << CXColors::white << true << 20.0;
   }
   void looks() {
     QFETCH(QString, kind);
@@ -104,8 +105,11 @@ class TestLiveActivityPill : public QObject {
     QFETCH(QColor, colour);
     QFETCH(bool, capsule);
     QFETCH(qreal, sidePadding);
-    const LiveActivityPillLook look{CardMode(mode), ColorScheme(scheme), fullColor};
-    const ui::LayoutResult r = lay(startLiveActivityPill(preGame(), opt(kind), look));
+    const ui::View view = startLiveActivityPill(preGame(), opt(kind), CardMode(mode))
+                              .colorScheme(ColorScheme(scheme) == ColorScheme::light ? ui::ColorScheme::Light : ui::ColorScheme::Dark)
+                              .environment<WidgetRenderingModeKey>(fullColor ? WidgetRenderingMode::fullColor
+                                                                             : WidgetRenderingMode::accented);
+    const ui::LayoutResult r = lay(view);
     const ui::LayoutNode* text = r.findText(title);
     QVERIFY(text);
     QCOMPARE(ui::foreground(text->env).color(), colour);
@@ -125,13 +129,12 @@ class TestLiveActivityPill : public QObject {
     WidgetReloadWatcher watcher{QLatin1String(kFenwaTeamWidgetKind)};
     QSignalSpy reloads(&watcher, &WidgetReloadWatcher::reloadRequested);
     const FenwaPropsBridge p = preGame();
-    const LiveActivityPillLook look{CardMode::widget, ColorScheme::dark, true};
     ui::Host host;
     host.resize(300, 60);
     host.setView([&] { return startLiveActivityPill(p, readWidgetFollowedFixtureKinds().value(42, QString()).isEmpty()
                                                            ? std::nullopt
                                                            : opt(readWidgetFollowedFixtureKinds().value(42)),
-                                                    look); });
+                                                    CardMode::widget); });
     host.show();
     host.layoutNow();
     const QPoint centre = host.lastLayout().findId(QStringLiteral("liveActivityPill"))->frame.center().toPoint();
