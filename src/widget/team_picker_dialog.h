@@ -37,7 +37,7 @@ class TeamPickerDialog : public QDialog {
   QCoro::Task<> lookUp();
   void showTeams(const QList<FenwaTeamEntity>& teams);
 
-  const FenwaTeamEntityQuery& query_;
+  const FenwaTeamEntityQuery query_;  // a copy: the dialog may outlive its opener
   QLineEdit* search_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* status_ = nullptr;

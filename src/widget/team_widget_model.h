@@ -49,6 +49,7 @@ class TeamWidgetModel : public QObject {
   const FenwaTeamEntityQuery& query() const { return query_; }
   // Finished refreshes, for tests and the log.
   int refreshCount() const { return refreshCount_; }
+  bool refreshing() const { return running_; }
 
   // Starts a refresh now (or right after the one in flight).
   void refresh();

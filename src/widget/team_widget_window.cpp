@@ -110,7 +110,7 @@ void TeamWidgetWindow::chooseTeam() {
     picker_->activateWindow();
     return;
   }
-  picker_ = new TeamPickerDialog(model_.query());
+  picker_ = new TeamPickerDialog(model_.query(), this);
   picker_->setAttribute(Qt::WA_DeleteOnClose);
   connect(picker_, &QDialog::accepted, this, [this] {
     if (!picker_ || !picker_->chosen()) return;

@@ -113,6 +113,13 @@ class TestTeamWidgetWindow : public QObject {
     server_ = std::move(s).value();
   }
 
+  // Nothing in flight when a test's window and model go.
+  void cleanup() { QTest::qWait(50); }
+  void cleanupTestCase() {
+    QTest::qWait(200);
+    server_.reset();
+  }
+
   void mapsQuietlyAndDrawsTheCard() {
     QLineEdit other;
     other.setWindowTitle(QStringLiteral("the window being typed into"));
@@ -165,6 +172,7 @@ class TestTeamWidgetWindow : public QObject {
     host.layoutNow();
     QVERIFY(host.lastLayout().findText(QStringLiteral("Lock Screen Updates")));
     QCOMPARE(QGuiApplication::focusWindow(), other.windowHandle());  // pressing did not take the focus either
+    QTRY_VERIFY_WITH_TIMEOUT(!m->refreshing(), 5000);
   }
 
   void refreshButtonAndMenu() {
@@ -181,6 +189,7 @@ class TestTeamWidgetWindow : public QObject {
     const int before = m->refreshCount();
     QTest::mouseClick(&host, Qt::LeftButton, {}, host.lastLayout().findId(QStringLiteral("refreshButton"))->frame.center().toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(m->refreshCount() > before, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->refreshing(), 5000);
 
     QMenu* menu = window.buildMenu();
     QStringList texts;
@@ -234,6 +243,7 @@ class TestTeamWidgetWindow : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m->state().team.id, 38, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m->state().phase, TeamWidgetState::Phase::ready, 5000);
     QCOMPARE(m->configuration().team()->name, QStringLiteral("England"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m->refreshing(), 5000);
   }
 };
 
