@@ -7,7 +7,7 @@
 namespace tovlin {
 
 CardContext::CardContext(const FenwaPropsBridge& record, CardMode m, ColorScheme s)
-    : p(record), f(record), mode(m), scheme(s), pal(cardPalette(m, s)), time(LocalTimeContext::current()) {}
+    : p(record), f(record), mode(m), scheme(s), pal(cardPalette(m, s)) {}
 
 QColor widgetAccentTint(WidgetRenderingMode mode) {
   return mode == WidgetRenderingMode::vibrant ? CXColors::white : rgbF(0.4, 0.75, 1.0);

@@ -28,6 +28,7 @@ struct CardContext {
   std::optional<qreal> diLogoSize;
   std::optional<QImage> homeWidgetLocalLogo;
   std::optional<QImage> homeWidgetVisitorLogo;
+  // Read only in a home widget, the one mode that shows the time.
   LocalTimeContext time;
   // Inside a part marked for the widget's accent group.
   bool inAccentGroup = false;

@@ -137,7 +137,8 @@ ui::View FenwaExpoLockScreen::body() const {
     c.diLogoSize = env.get<FenwaDILogoSizeKey>();
     c.homeWidgetLocalLogo = card.homeWidgetLocalLogo;
     c.homeWidgetVisitorLogo = card.homeWidgetVisitorLogo;
-    c.time = env.get<LocalTimeContextKey>();
+    // The system clock, zone and locale are looked up only where a time is shown.
+    if (c.forHomeWidget()) c.time = env.get<LocalTimeContextKey>();
 
     // Content with its background, then the lock clip, then the DI frame.
     const bool drawBackground = !c.isDI() && !c.tinted();
