@@ -5,6 +5,7 @@
 #include "app/settings_watch.h"
 #include "app/update_feed.h"
 #include "app/stdout_log.h"
+#include "app/tray_icon.h"
 #include "picks/picks_window.h"
 
 #include <QCoreApplication>
@@ -64,16 +65,33 @@ AppDelegate::AppDelegate(SettingsStore& settings, LiveScores scores, std::unique
 
 AppDelegate::~AppDelegate() = default;
 
+NotchMenuActions AppDelegate::menuActions() {
+  NotchMenuActions actions;
+  QPointer<AppDelegate> self(this);
+  actions.openStorePage = [self] {
+    if (self) self->openStorePage();
+  };
+  actions.quit = [] { QCoreApplication::quit(); };
+  return actions;
+}
+
 PanelManager::ContentFactory AppDelegate::notchContent() {
   return [this](NotchPanel& panel, NotchScreen& screen) -> QWidget* {
-    NotchMenuActions actions;
-    QPointer<AppDelegate> self(this);
-    actions.openStorePage = [self] {
-      if (self) self->openStorePage();
-    };
-    actions.quit = [] { QCoreApplication::quit(); };
-    return new NotchContent(model_, screen, panel, std::move(actions));
+    return new NotchContent(model_, screen, panel, menuActions());
   };
+}
+
+void AppDelegate::applyDesktopSettings() {
+  desktop_ = DesktopSettings::load(settings_);
+  if (desktop_.showTrayIcon && !tray_) tray_ = std::make_unique<TrayIcon>(model_, menuActions(), options_.log);
+  if (!desktop_.showTrayIcon) tray_.reset();
+}
+
+void AppDelegate::noteFailure(std::optional<QDateTime> ServiceHealth::*since, const BackendError& error) {
+  ServiceHealth h = model_.health();
+  if (!(h.*since)) h.*since = QDateTime::currentDateTimeUtc();
+  h.reason = failureReason(error);
+  model_.setHealth(std::move(h));
 }
 
 void AppDelegate::openStorePage() const {
@@ -113,6 +131,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   };
 
   setUpLoginItem();
+  applyDesktopSettings();
 
   // The second hop lets the change itself land before we read the picks.
   connect(
@@ -153,9 +172,13 @@ void AppDelegate::refreshList() {
   QCoro::connect(scores_.fetchLiveGames(), this, [this, before](const BackendResult<QList<LiveGame>>& r) {
     if (!r) {
       log(kPrefix + QStringLiteral("list fetch failed: ") + r.error().logText());
+      noteFailure(&ServiceHealth::listFailingSince, r.error());
       emit listRefreshFinished();
       return;
     }
+    ServiceHealth h = model_.health();
+    h.listFailingSince.reset();
+    model_.setHealth(std::move(h));
     model_.setGames(r.value());
     log(gamesLine(model_.games()));
     if (idOf(model_.shown()) != before || !model_.props()) refreshIsland();
@@ -187,9 +210,14 @@ void AppDelegate::refreshIsland() {
       model_.setProps(std::nullopt);
       model_.setIslandUnavailable(true);
       log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().logText());
+      noteFailure(&ServiceHealth::islandFailingSince, r.error());
       emit islandRefreshFinished(id);
       return;
     }
+    ServiceHealth h = model_.health();
+    h.islandFailingSince.reset();
+    h.lastGoodIsland = QDateTime::currentDateTimeUtc();
+    model_.setHealth(std::move(h));
     FenwaPropsBridge props = FenwaPropsBridge::decode(r->props);
     model_.setProps(props);
     model_.setIslandUnavailable(false);

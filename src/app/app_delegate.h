@@ -5,11 +5,13 @@
 // Everything runs on the main thread; model subscriptions are queued
 // connections, so they run on a later turn of the event loop.
 
+#include "app/desktop_settings.h"
 #include "app/login_item.h"
 #include "app/panel_manager.h"
 #include "app/update_checker.h"
 #include "app/update_prompt.h"
 #include "backend/live_scores.h"
+#include "notch/notch_menu.h"
 #include "notch/notch_model.h"
 
 #include <QHash>
@@ -29,6 +31,7 @@ namespace tovlin {
 class PicksWindow;
 class SettingsStore;
 class SettingsWatch;
+class TrayIcon;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -67,6 +70,8 @@ class AppDelegate : public QObject {
   void layout();
   void showPicks();
   void setUpLoginItem();
+  // Applies the desktop settings as they are now in the store (tray icon, …).
+  void applyDesktopSettings();
 
   NotchModel& model() { return model_; }
   const PanelManager& panels() const { return panels_; }
@@ -74,6 +79,9 @@ class AppDelegate : public QObject {
   // None before the first showPicks().
   PicksWindow* picksWindow() const { return picksWindow_.get(); }
   UpdatePrompt& updatePrompt() { return updatePrompt_; }
+  // None while the setting hides it.
+  TrayIcon* trayIcon() const { return tray_.get(); }
+  const DesktopSettings& desktopSettings() const { return desktop_; }
 
  signals:
   // After a games-list or island reply has been handled (applied, dropped or
@@ -85,6 +93,8 @@ class AppDelegate : public QObject {
  private:
   void picksChanged();
   PanelManager::ContentFactory notchContent();
+  NotchMenuActions menuActions();
+  void noteFailure(std::optional<QDateTime> ServiceHealth::*since, const BackendError& error);
   void openStorePage() const;
   void log(const QString& line) const;
 
@@ -111,6 +121,8 @@ class AppDelegate : public QObject {
   std::unique_ptr<PicksWindow> picksWindow_;
   std::optional<qint64> lastIslandId_;
   std::unique_ptr<SettingsWatch> settingsWatch_;
+  DesktopSettings desktop_;
+  std::unique_ptr<TrayIcon> tray_;
 };
 
 }  // namespace tovlin

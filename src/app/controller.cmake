@@ -1,6 +1,7 @@
 # The application controller and the tovlin-notch executable.
 tovlin_add_library(tovlin_controller
-  SOURCES app_delegate.cpp app_delegate.h notch_content.cpp notch_content.h
+  SOURCES app_delegate.cpp app_delegate.h notch_content.cpp notch_content.h tray_icon.cpp tray_icon.h
+          desktop_settings.cpp desktop_settings.h app_icon.qrc
   LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core tovlin_platform tovlin_backend tovlin_notch_model tovlin_match
        tovlin_picks_window tovlin_notch_views tovlin_notch_menu tovlin_ui_host)
 

@@ -12,7 +12,8 @@ QMenu* makeNotchMenu(NotchModel& model, NotchMenuActions actions, QWidget* paren
   auto* menu = new QMenu(parent);
   QPointer<NotchModel> m(&model);
 
-  menu->addAction(QStringLiteral("Choose teams & leagues…"), menu, [m] {
+  // "&&": a lone ampersand would be taken as a mnemonic and vanish.
+  menu->addAction(QStringLiteral("Choose teams && leagues…"), menu, [m] {
     if (m) m->openPicks();
   });
   menu->addSeparator();
@@ -40,6 +41,7 @@ QMenu* makeNotchMenu(NotchModel& model, NotchMenuActions actions, QWidget* paren
   menu->addAction(QStringLiteral("Check for Updates…"), menu, [m] {
     if (m) m->checkForUpdates();
   });
+  if (actions.openSettings) menu->addAction(QStringLiteral("Settings…"), menu, actions.openSettings);
   menu->addSeparator();
   menu->addAction(QStringLiteral("Get tovlin for iPhone…"), menu, [f = actions.openStorePage] {
     if (f) f();

@@ -14,6 +14,8 @@ namespace tovlin {
 class NotchModel;
 
 struct NotchMenuActions {
+  // Opens the settings window; no item without it.
+  std::function<void()> openSettings;
   // Opens the companion phone app's store page.
   std::function<void()> openStorePage;
   std::function<void()> quit;

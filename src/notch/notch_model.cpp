@@ -52,6 +52,13 @@ void NotchModel::setIslandUnavailable(bool unavailable) {
   emit islandUnavailableChanged();
 }
 
+void NotchModel::setHealth(ServiceHealth health) {
+  if (health == health_) return;
+  emit willChange();
+  health_ = std::move(health);
+  emit healthChanged();
+}
+
 void NotchModel::setMomentShowing(bool showing) {
   emit willChange();
   momentShowing_ = showing;

@@ -5,6 +5,7 @@
 
 #include "backend/live_game.h"
 #include "match/fenwa_props_bridge.h"
+#include "notch/service_health.h"
 #include "picks/picks.h"
 
 #include <QList>
@@ -77,6 +78,11 @@ class NotchModel : public QObject {
   // Lets owners announce a change that is not a field assignment (e.g. picks changed).
   void sendWillChange() { emit willChange(); }
 
+  // How the scores service has been answering (set by the controller after every reply).
+  const ServiceHealth& health() const { return health_; }
+  // Unlike the other fields, an unchanged value emits nothing: it is set after every reply.
+  void setHealth(ServiceHealth health);
+
  signals:
   void willChange();
   void gamesChanged();
@@ -86,6 +92,7 @@ class NotchModel : public QObject {
   void momentShowingChanged();
   void opensOnClickChanged();
   void pinnedIdChanged();
+  void healthChanged();
 
  private:
   SettingsStore& store_;
@@ -97,6 +104,7 @@ class NotchModel : public QObject {
   bool momentShowing_ = false;
   bool opensOnClick_ = false;
   std::optional<qint64> pinnedId_;
+  ServiceHealth health_;
 };
 
 }  // namespace tovlin

@@ -47,6 +47,7 @@ class ScriptedBackend {
  public:
   ScriptedBackend() {
     server_.listen(QHostAddress::LocalHost, 0);
+    port_ = server_.serverPort();
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
@@ -59,7 +60,11 @@ class ScriptedBackend {
     });
   }
 
-  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+  // Stops listening (connections are refused) and listens again on the same port.
+  void goDown() { server_.close(); }
+  bool comeBack() { return server_.listen(QHostAddress::LocalHost, port_); }
 
   // Answers in order; the last one repeats once the queue is down to it.
   QList<ScriptedReply> listReplies{gamesReply({})};
@@ -117,6 +122,7 @@ class ScriptedBackend {
   }
 
   QTcpServer server_;
+  quint16 port_ = 0;
   QList<QPointer<QTcpSocket>> held_;
 };
 

@@ -59,6 +59,7 @@ struct Harness {
     settings = std::make_unique<SettingsStore>(dir.filePath("settings.json"));
     // Opening at login is tested on its own; elsewhere it stays out of the way.
     settings->setValue("loginItemConfigured", true);
+    settings->setValue("showTrayIcon", false);  // the tray has its own test
     options.log = [this](const QString& line) { lines << line; };
     // Timers far off unless a test wants them.
     options.listInterval = 1h;

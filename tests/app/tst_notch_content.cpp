@@ -68,9 +68,14 @@ class Below : public QWidget {
   void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// What the menu shows: "&&" is a literal ampersand, a lone "&" marks a mnemonic.
 QStringList texts(const QMenu* menu) {
   QStringList out;
-  for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("—") : a->text());
+  for (const QAction* a : menu->actions()) {
+    QString shown = a->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    out << (a->isSeparator() ? QStringLiteral("—") : shown);
+  }
   return out;
 }
 
