@@ -46,6 +46,7 @@ class TestBuiltinBackend : public QObject {
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("settings.json"));
     settings.setValue("loginItemConfigured", true);
+    settings.setValue("showTrayIcon", false);  // the tray has its own test
     QNetworkAccessManager network;
     AppDelegate::Options options;
     options.log = log;
