@@ -1,11 +1,15 @@
 #include "app/app_delegate.h"
 
 #include "app/notch_content.h"
+#include "notch/moment_notice.h"
 #include "app/settings_store.h"
 #include "app/settings_watch.h"
 #include "app/update_feed.h"
 #include "app/stdout_log.h"
 #include "app/tray_icon.h"
+#include "app/desktop_notifier.h"
+#include "app/full_screen_watcher.h"
+#include "app/settings_window.h"
 #include "picks/picks_window.h"
 
 #include <QCoreApplication>
@@ -72,6 +76,9 @@ NotchMenuActions AppDelegate::menuActions() {
     if (self) self->openStorePage();
   };
   actions.quit = [] { QCoreApplication::quit(); };
+  actions.openSettings = [self] {
+    if (self) self->showSettings();
+  };
   return actions;
 }
 
@@ -85,6 +92,45 @@ void AppDelegate::applyDesktopSettings() {
   desktop_ = DesktopSettings::load(settings_);
   if (desktop_.showTrayIcon && !tray_) tray_ = std::make_unique<TrayIcon>(model_, menuActions(), options_.log);
   if (!desktop_.showTrayIcon) tray_.reset();
+  if (desktop_.hideInFullScreen && !fullScreen_) {
+    fullScreen_ = std::make_unique<FullScreenWatcher>();
+    connect(fullScreen_.get(), &FullScreenWatcher::changed, this, [this] {
+      panels_.setHiddenScreens(hiddenScreens());
+      layout();
+    });
+  }
+  if (!desktop_.hideInFullScreen) fullScreen_.reset();
+  // Notch sizes and screens turned off: re-measure, re-place, redraw.
+  panels_.setPreferences(NotchPreferences::load(settings_));
+  panels_.setHiddenScreens(hiddenScreens());
+  syncPanels();
+  layout();
+  model_.sendWillChange();
+}
+
+QStringList AppDelegate::hiddenScreens() const {
+  QStringList names = desktop_.disabledScreens;
+  if (fullScreen_) names += fullScreen_->screens();
+  return names;
+}
+
+void AppDelegate::showSettings() {
+  if (!settingsWindow_) {
+    settingsWindow_ = std::make_unique<SettingsWindow>(settings_, model_, [this] { applyDesktopSettings(); });
+  }
+  settingsWindow_->present();
+}
+
+void AppDelegate::notifyMoment(const FenwaPropsBridge& props) {
+  using N = DesktopSettings::Notifications;
+  if (desktop_.notifications == N::off) return;
+  // A notch on screen shows the moment itself.
+  if (desktop_.notifications == N::whenHidden && panels_.visibleCount() > 0) return;
+  const std::optional<LiveGame> shown = model_.shown();
+  if (!shown) return;
+  if (!notifier_) notifier_ = std::make_unique<DesktopNotifier>(options_.log);
+  const MomentNotice n = momentNotice(*shown, props);
+  notifier_->notify(shown->id, n.title, n.detail, n.crestUrl);
 }
 
 void AppDelegate::noteFailure(std::optional<QDateTime> ServiceHealth::*since, const BackendError& error) {
@@ -142,6 +188,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   // Picks saved by the picks command (or another store) show without a restart.
   settingsWatch_ = std::make_unique<SettingsWatch>(settings_);
   connect(settingsWatch_.get(), &SettingsWatch::changed, &model_, &NotchModel::reloadStored);
+  // So do the desktop settings edited by hand or by another process.
+  connect(settingsWatch_.get(), &SettingsWatch::changed, this, [this] {
+    applyDesktopSettings();
+    if (settingsWindow_) settingsWindow_->refresh();
+  });
 
   panels_.observeScreens();
 
@@ -228,6 +279,7 @@ void AppDelegate::refreshIsland() {
       announcedMoments_.append({id, *momentAt});
       if (announcedMoments_.size() > kKeptMoments) announcedMoments_.removeFirst();
       showMoment(*props.activeMomentTitle);
+      notifyMoment(props);
     }
     log(islandLine(id, props));
     emit islandRefreshFinished(id);

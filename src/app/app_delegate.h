@@ -32,6 +32,9 @@ class PicksWindow;
 class SettingsStore;
 class SettingsWatch;
 class TrayIcon;
+class FullScreenWatcher;
+class DesktopNotifier;
+class SettingsWindow;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -72,6 +75,7 @@ class AppDelegate : public QObject {
   void setUpLoginItem();
   // Applies the desktop settings as they are now in the store (tray icon, …).
   void applyDesktopSettings();
+  void showSettings();
 
   NotchModel& model() { return model_; }
   const PanelManager& panels() const { return panels_; }
@@ -82,6 +86,10 @@ class AppDelegate : public QObject {
   // None while the setting hides it.
   TrayIcon* trayIcon() const { return tray_.get(); }
   const DesktopSettings& desktopSettings() const { return desktop_; }
+  // None before the first showSettings().
+  SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+  // Screens whose notch is hidden now (turned off or behind a full-screen window).
+  QStringList hiddenScreens() const;
 
  signals:
   // After a games-list or island reply has been handled (applied, dropped or
@@ -123,6 +131,10 @@ class AppDelegate : public QObject {
   std::unique_ptr<SettingsWatch> settingsWatch_;
   DesktopSettings desktop_;
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;
+  std::unique_ptr<FullScreenWatcher> fullScreen_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  void notifyMoment(const FenwaPropsBridge& props);
 };
 
 }  // namespace tovlin

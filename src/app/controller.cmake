@@ -1,8 +1,10 @@
+find_package(Qt6 REQUIRED COMPONENTS DBus)
 # The application controller and the tovlin-notch executable.
 tovlin_add_library(tovlin_controller
   SOURCES app_delegate.cpp app_delegate.h notch_content.cpp notch_content.h tray_icon.cpp tray_icon.h
-          desktop_settings.cpp desktop_settings.h app_icon.qrc
-  LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core tovlin_platform tovlin_backend tovlin_notch_model tovlin_match
+          desktop_settings.cpp desktop_settings.h app_icon.qrc settings_window.cpp settings_window.h
+          full_screen_watcher.cpp full_screen_watcher.h desktop_notifier.cpp desktop_notifier.h
+  LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus QCoro6::Core PkgConfig::TOVLIN_XCB tovlin_platform tovlin_backend tovlin_notch_model tovlin_match
        tovlin_picks_window tovlin_notch_views tovlin_notch_menu tovlin_ui_host)
 
 # The backend of a process with none configured: the simulated server, in-process.

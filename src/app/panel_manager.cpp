@@ -59,7 +59,7 @@ void PanelManager::layout() {
     auto it = panels_.find(NotchScreen::id(s));
     if (it == panels_.end()) continue;
     NotchPanel* panel = it->second.panel;
-    if (!live) {
+    if (!live || hidden_.contains(s->name())) {
       panel->hide();
       continue;
     }
@@ -69,6 +69,12 @@ void PanelManager::layout() {
     if (!panel->isVisible()) panel->show();
     panel->raise();
   }
+}
+
+int PanelManager::visibleCount() const {
+  int n = 0;
+  for (const auto& [id, e] : panels_) n += e.panel->isVisible() ? 1 : 0;
+  return n;
 }
 
 void PanelManager::observeScreens() {

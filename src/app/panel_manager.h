@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -35,6 +36,11 @@ class PanelManager : public QObject {
   ~PanelManager() override;
 
   void setPreferences(const NotchPreferences& prefs) { prefs_ = prefs; }
+  // Screens (by QScreen::name()) whose notch stays hidden: turned off, or
+  // behind a full-screen window. Applied at the next layout().
+  void setHiddenScreens(const QStringList& names) { hidden_ = names; }
+  // How many notches are on screen now.
+  int visibleCount() const;
 
   // Creates a panel for every new screen, re-measures known ones and removes
   // the panels of screens that are gone.
@@ -64,6 +70,7 @@ class PanelManager : public QObject {
   ContentFactory content_;
   HasGames hasGames_;
   NotchPreferences prefs_;
+  QStringList hidden_;
   std::map<quint32, Entry> panels_;
 };
 

@@ -14,3 +14,9 @@ target_include_directories(tovlin_test_dbus PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tovlin_test_dbus PUBLIC Qt6::Core)
 tovlin_add_test(NAME tst_tray_icon SOURCES tst_tray_icon.cpp scripted_backend.h
   LIBS tovlin_controller tovlin_test_dbus tovlin_test_x11 Qt6::DBus Qt6::Network)
+tovlin_add_test(NAME tst_settings_window SOURCES tst_settings_window.cpp scripted_backend.h
+  LIBS tovlin_controller tovlin_test_x11 Qt6::Network)
+tovlin_add_test(NAME tst_full_screen SOURCES tst_full_screen.cpp scripted_backend.h
+  LIBS tovlin_controller tovlin_test_x11 Qt6::Network)
+tovlin_add_test(NAME tst_notifications SOURCES tst_notifications.cpp scripted_backend.h
+  LIBS tovlin_controller tovlin_test_dbus tovlin_test_x11 Qt6::DBus Qt6::Network)
