@@ -130,7 +130,7 @@ void checkTexts(const ui::LayoutNode& n, const QPainterPath& shape, QRectF clip,
 // The radius a corner of `shape` (its bounding box's corner `which`) measures at 8x.
 qreal measuredRadius(const ui::View& v, QSizeF canvas, const QRectF& box, Qt::Corner which) {
   constexpr qreal kScale = 8;
-  const QImage img = ui::renderToImage(v, canvas, kScale).convertToFormat(QImage::Format_ARGB32);
+  const QImage img = ui::renderToImage(v, canvas, kScale, ui::Environment().withDisplayScale(kScale)).convertToFormat(QImage::Format_ARGB32);
   const QRect px(QPoint(int(std::round(box.left() * kScale)), int(std::round(box.top() * kScale))),
                  QPoint(int(std::round(box.right() * kScale)) - 1, int(std::round(box.bottom() * kScale)) - 1));
   const QPoint corner = which == Qt::BottomLeftCorner ? px.bottomLeft() : px.bottomRight();
@@ -191,16 +191,20 @@ class TestViewRenders : public QObject {
   void cornersMeasureTheirRadius() {
     QFETCH(double, notchWidth);
     QFETCH(bool, open);
-    const Scene s = open ? openNotch(props(QStringLiteral("t20_chase.json"))) : closedNotch(props(QStringLiteral("t20_chase.json")), notchWidth);
-    const ui::LayoutResult r = ui::layout(s.view, s.size);
-    const QRectF box = r.shapePath(s.shapeId).boundingRect();
-    // The notch alone, so the glows and texts do not blur the edge.
+    // The notch without a match, so glows and texts do not blur the edge; the
+    // opened one with the strip of other games, whose hairline is one device pixel.
     NotchView bare;
     bare.notchWidth = notchWidth;
     bare.open = open;
+    if (open) bare.state.others = games();
+    constexpr qreal kScale = 8;
+    const QSizeF canvas(std::max<qreal>(notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth), 420);
+    const QRectF box = ui::layout(bare.body(), canvas, ui::defaultTextMeasurer(), ui::Environment().withDisplayScale(kScale))
+                           .shapePath(NotchView::kShapeId)
+                           .boundingRect();
     const qreal token = open ? NotchView::kOpenRadius : NotchView::kClosedRadius;
     for (Qt::Corner c : {Qt::BottomLeftCorner, Qt::BottomRightCorner}) {
-      const qreal m = measuredRadius(bare.body(), s.size, bare.expanded() ? ui::layout(bare.body(), s.size).shapePath(NotchView::kShapeId).boundingRect() : box, c);
+      const qreal m = measuredRadius(bare.body(), canvas, box, c);
       QVERIFY2(std::abs(m - token) <= 0.5, qPrintable(QString::number(m)));
     }
   }
