@@ -1,24 +1,19 @@
 #include "widget/widget_backend.h"
 
 #include "backend/backend_request.h"
+#include "backend/http_exchange.h"
 #include "core/json.h"
 #include "widget/shared_container.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <memory>
 
 namespace tovlin {
 
 namespace {
-
-struct LaterDelete {
-  void operator()(QNetworkReply* r) const { r->deleteLater(); }
-};
 
 struct Outcome {
   std::optional<QByteArray> body;  // a 2xx reply
@@ -27,50 +22,22 @@ struct Outcome {
   std::optional<QString> transportError;
 };
 
-// One exchange under a total deadline and a size cap.
-QCoro::Task<Outcome> exchange(QNetworkAccessManager* network, QNetworkRequest req, std::optional<QByteArray> postBody,
-                              std::chrono::milliseconds deadline) {
-  std::unique_ptr<QNetworkReply, LaterDelete> reply(postBody ? network->post(req, *postBody) : network->get(req));
-  // Aborts are queued: an abort finishes the reply, which resumes this
-  // coroutine, and that must not happen inside the timer's or the reply's own signal.
-  std::optional<QString> abortReason;
-  const auto abortFor = [&](QString reason) {
-    if (abortReason) return;
-    abortReason = std::move(reason);
-    QMetaObject::invokeMethod(reply.get(), "abort", Qt::QueuedConnection);
-  };
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, reply.get(),
-                   [&] { abortFor(QStringLiteral("timed out after %1 s").arg(deadline.count() / 1000.0)); });
-  timer.start(deadline);
-  const QMetaObject::Connection progress = QObject::connect(
-      reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
-        if (received > WidgetBackend::kMaxReplyBytes || total > WidgetBackend::kMaxReplyBytes)
-          abortFor(QStringLiteral("reply larger than %1 bytes").arg(WidgetBackend::kMaxReplyBytes));
-      });
-  if (!reply->isFinished()) co_await reply.get();
-  QObject::disconnect(progress);
-  timer.stop();
+// The backend's one exchange (total deadline, size cap), read the widget's way:
+// any 2xx passes, and a reply that is not HTTP has the status −1.
+QCoro::Task<Outcome> call(QNetworkAccessManager* network, QNetworkRequest req, std::optional<QByteArray> postBody,
+                          std::chrono::milliseconds deadline) {
+  const HttpAnswer answer =
+      co_await exchange(network, std::move(req), std::move(postBody), ExchangeLimits{deadline, WidgetBackend::kMaxReplyBytes});
   Outcome out;
-  if (abortReason) {
-    out.transportError = *abortReason;
+  if (answer.failure) {
+    out.transportError = answer.failure->localizedDescription();
     co_return out;
   }
-  const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-  if (!hasCompleteAnswer(*reply)) {
-    if (reply->error() != QNetworkReply::NoError) {
-      out.transportError = reply->errorString();
-      co_return out;
-    }
-    out.replyBody = body;  // not HTTP: status stays -1
-    co_return out;
-  }
-  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  out.status = answer.status == 0 ? -1 : answer.status;
   if (out.status >= 200 && out.status <= 299) {
-    out.body = body;
+    out.body = answer.body;
   } else {
-    out.replyBody = body;
+    out.replyBody = answer.body;
   }
   co_return out;
 }
@@ -103,7 +70,7 @@ bool formsUrl(const QString& text) { return QUrl(text, QUrl::StrictMode).isValid
 QCoro::Task<std::optional<QByteArray>> get(BackendConfig config, QNetworkAccessManager* network,
                                            std::chrono::milliseconds deadline, QString path) {
   if (!formsUrl(config.baseUrl() + path)) co_return std::nullopt;
-  const Outcome o = co_await exchange(network, widgetRequest(config, path, deadline), std::nullopt, deadline);
+  const Outcome o = co_await call(network, widgetRequest(config, path, deadline), std::nullopt, deadline);
   if (o.body) co_return o.body;
   if (o.transportError) {
     widgetDebugLog(withoutKey(QStringLiteral("GET ") + path + QStringLiteral(" -> error ") + *o.transportError, config));
@@ -120,7 +87,7 @@ QCoro::Task<std::optional<QByteArray>> rpc(BackendConfig config, QNetworkAccessM
   QNetworkRequest req = widgetRequest(config, path, deadline);
   req.setRawHeader("Content-Type", "application/json");
   const QByteArray json = json::compact(body);
-  const Outcome o = co_await exchange(network, req, json, deadline);
+  const Outcome o = co_await call(network, req, json, deadline);
   if (o.body) co_return o.body;
   const QString head = QStringLiteral("RPC ") + name + QStringLiteral(" body=") + QString::fromUtf8(json);
   if (o.transportError) {
