@@ -45,7 +45,7 @@ ui::View placeholder(const TeamWidgetState& state, const TeamWidgetActions& acti
     const ui::FlexFrame fill{.maxWidth = ui::Infinity, .maxHeight = ui::Infinity};
     ui::FlexFrame atTop = fill;
     atTop.alignment = ui::Top;
-    ui::View v = ui::ZStack({top.frame(atTop), middle.frame(fill)}).padding(ui::Edges{12, 24, 12, 24});
+    ui::View v = ui::ZStack({c.markAccent(top).frame(atTop), c.markAccent(middle).frame(fill)}).padding(ui::Edges{12, 24, 12, 24});
     if (!c.tinted()) v = v.background(ui::Color(ui::Paint(c.pal.cardBG)));
     return v.clipShape(ui::RoundedRectangle(kCornerRadius, ui::CornerStyle::Continuous)).id(QStringLiteral("widgetPlaceholder"));
   });
