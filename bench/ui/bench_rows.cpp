@@ -117,28 +117,37 @@ void waitUntilSettled(ui::Host& host) {
   } while ((host.isAnimating() || wall.elapsed() < 60) && wall.elapsed() < 5000);
 }
 
+// A shown host drawing the notch, settled, opened and closed by `setOpen`.
+struct NotchHost {
+  ui::Host host;
+  bool open = false;
+  explicit NotchHost(const NotchViewState& s) {
+    host.resize(400, 300);
+    host.setView([this, s] {
+      NotchView v;
+      v.state = s;
+      v.open = open;
+      return v.body();
+    });
+    host.show();
+    waitUntilSettled(host);
+  }
+  void setOpen(bool o) {
+    open = o;
+    host.invalidate();
+  }
+};
+
 // CPU of the whole process while the notch opens and closes once in a shown host.
 double openCloseCpu(const NotchViewState& s, int cycles) {
-  ui::Host host;
-  host.resize(400, 300);
-  bool open = false;
-  host.setView([&] {
-    NotchView v;
-    v.state = s;
-    v.open = open;
-    return v.body();
-  });
-  host.show();
-  waitUntilSettled(host);
+  NotchHost n(s);
   std::vector<double> t;
   for (int i = 0; i < cycles; ++i) {
     const double c0 = cpuSeconds();
-    open = true;
-    host.invalidate();
-    waitUntilSettled(host);
-    open = false;
-    host.invalidate();
-    waitUntilSettled(host);
+    n.setOpen(true);
+    waitUntilSettled(n.host);
+    n.setOpen(false);
+    waitUntilSettled(n.host);
     t.push_back(cpuSeconds() - c0);
   }
   return median(t);
@@ -146,27 +155,16 @@ double openCloseCpu(const NotchViewState& s, int cycles) {
 
 // BENCH_SNAPSHOTS=DIR saves frames of one opening and closing as PNGs, to look at.
 void snapshots(const NotchViewState& s, const QString& dir) {
-  ui::Host host;
-  host.resize(400, 300);
-  bool open = false;
-  host.setView([&] {
-    NotchView v;
-    v.state = s;
-    v.open = open;
-    return v.body();
-  });
-  host.show();
-  waitUntilSettled(host);
+  NotchHost n(s);
   for (int phase = 0; phase < 2; ++phase) {
-    open = phase == 0;
-    host.invalidate();
+    n.setOpen(phase == 0);
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < 6; ++i) {
       while (wall.elapsed() < 60 * (i + 1)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      host.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, open ? "open" : "close").arg(i));
+      n.host.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, n.open ? "open" : "close").arg(i));
     }
-    waitUntilSettled(host);
+    waitUntilSettled(n.host);
   }
 }
 
