@@ -201,6 +201,14 @@ void AppDelegate::applicationDidFinishLaunching() {
   listTimer_ = new QTimer(this);
   connect(listTimer_, &QTimer::timeout, this, &AppDelegate::refreshList);
   listTimer_->start(options_.listInterval);
+  // While refreshes fail, redraw now and then: the stale mark appears after
+  // its delay and its "Updated … ago" counts up without a reply to wait for.
+  auto* staleTick = new QTimer(this);
+  connect(staleTick, &QTimer::timeout, this, [this] {
+    if (model_.health().failingSince()) model_.sendWillChange();
+  });
+  staleTick->start(std::chrono::seconds(5));
+
   islandTimer_ = new QTimer(this);
   connect(islandTimer_, &QTimer::timeout, this, &AppDelegate::refreshIsland);
   islandTimer_->start(options_.islandInterval);

@@ -29,8 +29,13 @@ namespace tovlin {
 
 const QString NotchView::kShapeId = QStringLiteral("notch");
 
-NotchViewState NotchViewState::of(const NotchModel& m) {
-  return {m.props(), m.islandUnavailable(), m.momentShowing(), m.opensOnClick(), m.shown(), m.others()};
+NotchViewState NotchViewState::of(const NotchModel& m, const QDateTime& now) {
+  NotchViewState s{m.props(), m.islandUnavailable(), m.momentShowing(), m.opensOnClick(), m.shown(), m.others()};
+  const ServiceHealth& h = m.health();
+  if (s.shown && isStale(h, now)) {
+    s.staleNote = h.lastGoodIsland ? updatedAgoText(*h.lastGoodIsland, now) : h.reason;
+  }
+  return s;
 }
 
 namespace {
@@ -119,7 +124,8 @@ ui::View NotchView::compactRow() const {
                         right.frame({.minWidth = wing, .maxWidth = wing, .alignment = ui::Trailing}).id(QStringLiteral("rightWing")),
                     })
       .padding(ui::Edge::Horizontal, kWingInset)
-      .frame(closedSize().width(), closedSize().height());
+      .frame(closedSize().width(), closedSize().height())
+      .opacity(state.staleNote.isEmpty() ? 1 : kStaleOpacity);
 }
 
 ui::View NotchView::expandedCard() const {
@@ -151,6 +157,13 @@ ui::View NotchView::expandedCard() const {
       ui::Rectangle().fill(ui::Paint(QColor(Qt::transparent))).frame(std::nullopt, notchHeight + 22),
       match.padding(ui::Edge::Horizontal, 20).id(QStringLiteral("match")),
   };
+  if (!state.staleNote.isEmpty()) {
+    rows.push_back(ui::Text(state.staleNote)
+                       .font(ui::Font::rounded(11, ui::FontWeight::Medium))
+                       .foregroundColor(tertiary())
+                       .padding(ui::Edge::Top, 8)
+                       .id(QStringLiteral("staleNote")));
+  }
   if (!state.others.isEmpty()) {
     rows.push_back(ui::EnvironmentReader([](const ui::Environment& env) {
                      return ui::Rectangle()

@@ -9,6 +9,7 @@
 #include "ui/spring.h"
 #include "ui/view.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 
@@ -27,8 +28,12 @@ struct NotchViewState {
   bool opensOnClick = false;
   std::optional<LiveGame> shown;
   QList<LiveGame> others;
+  // "Updated 2 min ago" once the shown game's refreshes have failed for a
+  // while (the wings dim, the card says it); empty while the data is fresh.
+  QString staleNote;
 
-  static NotchViewState of(const NotchModel& model);
+  // `now` decides staleness; the current time unless a test gives one.
+  static NotchViewState of(const NotchModel& model, const QDateTime& now = QDateTime::currentDateTimeUtc());
 };
 
 struct NotchView {
@@ -48,6 +53,7 @@ struct NotchView {
   static constexpr qreal kWingInset = 2;
   static constexpr qreal kOpenWidth = 400;
   static constexpr qreal kClosedRadius = 12;
+  static constexpr qreal kStaleOpacity = 0.45;
   static constexpr qreal kOpenRadius = 32;
   static constexpr ui::Spring kSpring{0.42, 0.82};
   // The id of the notch shape in the laid-out tree: the panel's input region.

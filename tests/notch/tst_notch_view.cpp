@@ -2,11 +2,14 @@
 // wings and the match area show, the strip, and hover and click handling.
 
 #include "notch/notch_view.h"
+#include "notch/notch_model.h"
+#include "app/settings_store.h"
 #include "ui/fake_text_measurer.h"
 #include "ui/host.h"
 #include "ui/layout.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tovlin;
@@ -51,6 +54,29 @@ class TestNotchView : public QObject {
   Q_OBJECT
 
  private slots:
+  // The stale mark: after 30 s of failed refreshes, "Updated … ago" from the
+  // last good reply; gone again once a refresh succeeds.
+  void staleNote() {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("s.json"));
+    NotchModel model(store);
+    LiveGame g;
+    g.id = 1;
+    g.localCode = "IND";
+    g.visitorCode = "AUS";
+    model.setGames({g});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ServiceHealth h;
+    h.lastGoodIsland = now.addSecs(-150);
+    h.islandFailingSince = now.addSecs(-20);
+    model.setHealth(h);
+    QCOMPARE(NotchViewState::of(model, now).staleNote, QString());
+    QCOMPARE(NotchViewState::of(model, now.addSecs(11)).staleNote, QString("Updated 2 min ago"));
+    h.islandFailingSince.reset();
+    model.setHealth(h);
+    QCOMPARE(NotchViewState::of(model, now.addSecs(11)).staleNote, QString());
+  }
+
   void shapeSizes_data() {
     QTest::addColumn<double>("notchWidth");
     QTest::addColumn<bool>("open");
