@@ -206,6 +206,9 @@ class Worker {
   }
   void stop() {
     asio::post(io_, [this] {
+      // A sweep already due runs after this and must not arm itself again, or
+      // the loop never runs out of work and the join below never returns.
+      stopping_ = true;
       error_code ec;
       acceptor_.close(ec);
       sweepTimer_.cancel();
@@ -258,7 +261,7 @@ class Worker {
     const int shortest = std::min({l.idleTimeoutMs, l.requestTimeoutMs, l.replyTimeoutMs});
     sweepTimer_.expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 20, 1000)));
     sweepTimer_.async_wait([this](const error_code& ec) {
-      if (!ec) sweep();
+      if (!ec && !stopping_) sweep();
     });
   }
 
@@ -270,6 +273,7 @@ class Worker {
   asio::steady_timer sweepTimer_;
   asio::steady_timer backoffTimer_;
   int backoffMs_ = 0;
+  bool stopping_ = false;  // only touched on the loop's own thread
   SteadyClock::time_point lastNotice_;  // one line a minute at most
   std::thread thread_;
   std::time_t dateSecond_ = 0;
@@ -544,7 +548,7 @@ void Worker::accept() {
         backoffMs_ = backoffMs_ == 0 ? 50 : std::min(backoffMs_ * 2, 1000);
         backoffTimer_.expires_after(std::chrono::milliseconds(backoffMs_));
         backoffTimer_.async_wait([this](const error_code& e) {
-          if (!e) accept();
+          if (!e && !stopping_) accept();
         });
         return;
       }
