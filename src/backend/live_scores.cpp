@@ -27,10 +27,14 @@ BackendResult<T> decoded(json::Result<T> r) {
 
 // Small bodies decode where they arrived; a large one on a worker, so the
 // notch keeps drawing while it is read. Decoders are pure functions.
+// Awaited values are named, never temporaries of the co_await expression: g++ 12
+// destroys such a temporary twice (the sanitized suite caught it freeing a body).
 template <class R, class F>
 QCoro::Task<R> decodeOffThread(QByteArray body, F decode) {
   if (body.size() < LiveScores::kDecodeInlineBytes) co_return decode(body);
-  co_return co_await QtConcurrent::run([body = std::move(body), decode] { return decode(body); });
+  QFuture<R> work = QtConcurrent::run([body, decode] { return decode(body); });
+  R r = co_await work;
+  co_return r;
 }
 
 QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNetworkAccessManager* network,
@@ -39,8 +43,10 @@ QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNet
       network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), deadline), std::nullopt,
       {deadline, LiveScores::kMaxListBytes});
   if (auto e = statusError(a)) co_return *e;
-  co_return co_await decodeOffThread<BackendResult<QList<LiveGame>>>(
+  auto decoding = decodeOffThread<BackendResult<QList<LiveGame>>>(
       a.body, [](const QByteArray& b) { return decoded(decodeGamesReply(b)); });
+  BackendResult<QList<LiveGame>> r = co_await std::move(decoding);
+  co_return r;
 }
 
 QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAccessManager* network,
@@ -49,8 +55,10 @@ QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAcc
       network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=picker"), deadline), std::nullopt,
       {deadline, LiveScores::kMaxPickerBytes});
   if (auto e = statusError(a)) co_return *e;
-  co_return co_await decodeOffThread<BackendResult<PickerReply>>(
+  auto decoding = decodeOffThread<BackendResult<PickerReply>>(
       a.body, [](const QByteArray& b) { return decoded(decodePickerReply(b)); });
+  BackendResult<PickerReply> r = co_await std::move(decoding);
+  co_return r;
 }
 
 QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetworkAccessManager* network,
@@ -60,7 +68,9 @@ QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetwo
   const QByteArray body = json::compact(QJsonObject{{QStringLiteral("fixture_id"), fixtureId}});
   const HttpAnswer a = co_await exchange(network, req, body, {deadline, LiveScores::kMaxIslandBytes});
   if (auto e = statusError(a)) co_return *e;
-  co_return co_await decodeOffThread<BackendResult<IslandProps>>(a.body, &decodeIslandReply);
+  auto decoding = decodeOffThread<BackendResult<IslandProps>>(a.body, &decodeIslandReply);
+  BackendResult<IslandProps> r = co_await std::move(decoding);
+  co_return r;
 }
 
 }  // namespace
