@@ -85,8 +85,15 @@ json::Result<std::unique_ptr<CatalogueStore>> CatalogueStore::open(const Databas
     // "already exists, skipping" notices are expected on every start.
     if (url.driver == QLatin1String("QPSQL")) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
   }
-  if (auto r = store->createSchema(); !r.ok()) return r.error();
-  if (auto r = store->seedIfEmpty(); !r.ok()) return r.error();
+  // Several processes may start on one PostgreSQL database at once: one at a time creates and seeds.
+  const bool shared = url.driver == QLatin1String("QPSQL");
+  QSqlDatabase db = QSqlDatabase::database(store->connection_);
+  if (shared && !QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(7630254435217155)")))
+    return sqlError(QStringLiteral("cannot lock the catalogue schema"), db.lastError());
+  auto prepared = store->createSchema();
+  if (prepared.ok()) prepared = store->seedIfEmpty();
+  if (shared) QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_unlock(7630254435217155)"));
+  if (!prepared.ok()) return prepared.error();
   return store;
 }
 

@@ -66,7 +66,11 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
                                           QStringLiteral("Open connections at most (default: half the open-file limit)."),
                                           QStringLiteral("N"), QStringLiteral("0"));
-  p.addOptions({help, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
+  const QCommandLineOption role(QStringLiteral("role"),
+                                QStringLiteral("all (default: simulate and serve in one process), feed (simulate and write "
+                                               "each tick to the PostgreSQL --db) or api (serve what the feed wrote)."),
+                                QStringLiteral("ROLE"), QStringLiteral("all"));
+  p.addOptions({role, help, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
                 threads, maxConnections});
 
   CommandLine out;
@@ -104,6 +108,17 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   } else {
     o.database = DatabaseUrl::defaultSqlite();
   }
+
+  const QString roleName = p.value(role);
+  if (roleName == QLatin1String("all")) o.role = Role::All;
+  else if (roleName == QLatin1String("feed")) o.role = Role::Feed;
+  else if (roleName == QLatin1String("api")) o.role = Role::Api;
+  else return json::Error{QStringLiteral("--role wants all, feed or api, got \"%1\"").arg(roleName)};
+  if (o.role != Role::All && o.database.driver != QLatin1String("QPSQL"))
+    return json::Error{QStringLiteral("--role %1 shares the live state through PostgreSQL: give --db postgres://user@host:port/name")
+                           .arg(roleName)};
+  if (o.role == Role::Api && p.isSet(scenario))
+    return json::Error{QStringLiteral("--scenario belongs to the feed: an api replica serves what the feed wrote")};
 
   bool ok = false;
   o.simulator.seed = p.value(seed).toULongLong(&ok);

@@ -34,14 +34,15 @@ LiveReplies::Games LiveReplies::games() {
   if (!games_) {
     QByteArray body = feed_.gamesReply();
     QByteArray etag = etagOf(body);
-    games_ = Games{std::move(body), std::move(etag)};
+    games_ = Games{std::move(body), std::move(etag), *revision_};
   }
   return *games_;
 }
 
-std::optional<QByteArray> LiveReplies::island(qint64 fixtureId) {
+std::optional<QByteArray> LiveReplies::island(qint64 fixtureId, quint64* revision) {
   const std::lock_guard lock(mutex_);
   catchUp();
+  if (revision) *revision = *revision_;
   if (const auto it = islands_.constFind(fixtureId); it != islands_.constEnd()) return *it;
   std::optional<QByteArray> body = feed_.islandReply(fixtureId);
   // Only fixtures that exist are kept, so made-up ids cannot fill the table.

@@ -20,12 +20,14 @@ class LiveReplies {
   struct Games {
     QByteArray body;
     QByteArray etag;  // a quoted strong validator of the body
+    quint64 revision = 0;  // the feed revision the body belongs to
   };
 
   explicit LiveReplies(MatchFeed& feed) : feed_(feed) {}
 
   Games games();
-  std::optional<QByteArray> island(qint64 fixtureId);
+  // `revision`, when given, receives the feed revision the body belongs to.
+  std::optional<QByteArray> island(qint64 fixtureId, quint64* revision = nullptr);
 
   // A strong validator of `body`: the same bytes give the same tag.
   static QByteArray etagOf(const QByteArray& body);

@@ -30,13 +30,49 @@ int main(int argc, char** argv) {
   ServerOptions options = cl->options;
   options.log = stdoutLog();
 
-  const QString feed = options.scenarioFile.isEmpty()
+  const QString feed = options.role == Role::Api ? QStringLiteral("replica of the feed in the database")
+                       : options.scenarioFile.isEmpty()
                            ? QStringLiteral("simulator seed %1 at %2 balls per minute")
                                  .arg(options.simulator.seed)
                                  .arg(options.simulator.ballsPerMinute)
                            : QStringLiteral("scenario %1").arg(options.scenarioFile);
   const QString database = options.database.redacted();
   const bool loopback = options.address.isLoopback();
+
+  StopSignals stop;
+  QObject::connect(&stop, &StopSignals::stopRequested, &app, [&app](int number) {
+    std::printf("[tovlin-server] stopping (signal %d)\n", number);
+    app.quit();
+  });
+
+  if (options.role == Role::Feed) {
+    // Image URLs are baked into the stored replies: they name where clients reach the replicas.
+    const QString imageBase =
+        options.publicUrl.isEmpty()
+            ? QStringLiteral("http://%1:%2").arg(options.address.toString()).arg(options.port)
+            : options.publicUrl;
+    auto source = TovlinServer::makeSource(options, imageBase);
+    if (!source.ok()) {
+      std::fprintf(stderr, "tovlin-server: %s\n", qPrintable(source.error().message));
+      return 1;
+    }
+    // The feed prepares the shared catalogue too, so replicas find it ready.
+    if (auto catalogue = CatalogueStore::open(options.database); !catalogue.ok()) {
+      std::fprintf(stderr, "tovlin-server: %s\n", qPrintable(catalogue.error().message));
+      return 1;
+    }
+    auto writer = FeedWriter::start(options.database, std::move(source).value(), options.log);
+    if (!writer.ok()) {
+      std::fprintf(stderr, "tovlin-server: %s\n", qPrintable(writer.error().message));
+      return 1;
+    }
+    std::printf("[tovlin-server] feed writing to %s (%s)%s\n", qPrintable(database), qPrintable(feed),
+                (*writer)->holdsLock() ? "" : ", standing by for the writer lock");
+    const int rc = app.exec();
+    writer = tovlin::json::Error{};
+    std::printf("[tovlin-server] stopped\n");
+    return rc;
+  }
 
   auto server = TovlinServer::start(std::move(options));
   if (!server.ok()) {
@@ -47,11 +83,6 @@ int main(int argc, char** argv) {
               qPrintable(database), qPrintable(feed));
   if (!loopback) std::printf("[tovlin-server] note: listening beyond loopback\n");
 
-  StopSignals stop;
-  QObject::connect(&stop, &StopSignals::stopRequested, &app, [&app](int number) {
-    std::printf("[tovlin-server] stopping (signal %d)\n", number);
-    app.quit();
-  });
   const int rc = app.exec();
   server = tovlin::json::Error{};  // close the listener and the database before the application goes
   std::printf("[tovlin-server] stopped\n");

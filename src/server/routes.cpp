@@ -146,6 +146,7 @@ Reply Routes::macNotch(const Request& r) {
     Reply reply = LiveReplies::matches(r.header("if-none-match"), games.etag) ? Reply{304, {}, {}, {}, {}}
                                                                                 : Reply::json(games.body);
     reply.headers.append(qMakePair(QByteArray("ETag"), games.etag));
+    reply.headers.append(qMakePair(QByteArray("X-Tovlin-Tick"), QByteArray::number(games.revision)));
     return reply;
   }
   if (part == QLatin1String("picker")) return picker();
@@ -191,9 +192,13 @@ Reply Routes::islandState(const Request& r) {
   if (id.isUndefined()) return badRequest(QStringLiteral("fixture_id: missing"));
   const std::optional<qint64> fixture = json::toInt64(id);
   if (!fixture) return badRequest(QStringLiteral("fixture_id: expected an integer"));
-  std::optional<QByteArray> reply = live_.island(*fixture);
+  quint64 tick = 0;
+  std::optional<QByteArray> reply = live_.island(*fixture, &tick);
   if (!reply) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no fixture %1").arg(*fixture));
-  return Reply::json(std::move(*reply));
+  Reply out = Reply::json(std::move(*reply));
+  // Replicas serve the same bytes for the same tick; clients can tell which they saw.
+  out.headers.append(qMakePair(QByteArray("X-Tovlin-Tick"), QByteArray::number(tick)));
+  return out;
 }
 
 Reply Routes::userProfiles(const Request& r) {

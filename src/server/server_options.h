@@ -7,6 +7,7 @@
 #include "server/match_simulator.h"
 #include "server/request_log.h"
 #include "server/routes.h"
+#include "server/shared_feed.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -14,6 +15,7 @@
 namespace tovlin::server {
 
 struct ServerOptions {
+  Role role = Role::All;  // feed and api share the live state through a PostgreSQL `database`
   QHostAddress address = QHostAddress::LocalHost;
   quint16 port = 0;  // 0 picks a free port
   QByteArray anonKey;

@@ -27,8 +27,19 @@ TovlinServer::~TovlinServer() {
   transport_.reset();  // no worker may reach the routes once they start to go
 }
 
+json::Result<std::unique_ptr<MatchFeed>> TovlinServer::makeSource(const ServerOptions& o, const QString& imageBase) {
+  const Clock clock = o.clock ? o.clock : systemClock();
+  if (o.scenarioFile.isEmpty()) return std::unique_ptr<MatchFeed>(std::make_unique<MatchSimulator>(o.simulator, clock, imageBase));
+  auto feed = ScenarioFeed::load(o.scenarioFile, clock);
+  if (!feed.ok()) return feed.error();
+  return std::unique_ptr<MatchFeed>(std::move(feed).value());
+}
+
 json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions options, QObject* parent) {
   if (options.anonKey.isEmpty()) return json::Error{QStringLiteral("an anonymous key is required")};
+  if (options.role == Role::Feed) return json::Error{QStringLiteral("a feed serves no HTTP: start a FeedWriter")};
+  if (options.role == Role::Api && options.database.driver != QLatin1String("QPSQL"))
+    return json::Error{QStringLiteral("--role api needs a PostgreSQL database: give --db postgres://…")};
   if (!options.clock) options.clock = systemClock();
   const bool tls = !options.tlsCertFile.isEmpty() || !options.tlsKeyFile.isEmpty();
   if (tls && (options.tlsCertFile.isEmpty() || options.tlsKeyFile.isEmpty()))
@@ -69,10 +80,12 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
   s->baseUrl_ = base;
   const QString imageBase = o.publicUrl.isEmpty() ? base.toString() : o.publicUrl;
 
-  if (o.scenarioFile.isEmpty()) {
-    s->feed_ = std::make_unique<MatchSimulator>(o.simulator, o.clock, imageBase);
+  if (o.role == Role::Api) {
+    auto feed = ReplicaFeed::open(o.database);
+    if (!feed.ok()) return feed.error();
+    s->feed_ = std::move(feed).value();
   } else {
-    auto feed = ScenarioFeed::load(o.scenarioFile, o.clock);
+    auto feed = makeSource(o, imageBase);
     if (!feed.ok()) return feed.error();
     s->feed_ = std::move(feed).value();
   }

@@ -23,6 +23,8 @@ class TovlinServer : public QObject {
  public:
   static json::Result<std::unique_ptr<TovlinServer>> start(ServerOptions options, QObject* parent = nullptr);
   ~TovlinServer() override;
+  // The simulator, or the scenario when one is named: what `all` serves and `feed` writes.
+  static json::Result<std::unique_ptr<MatchFeed>> makeSource(const ServerOptions& options, const QString& imageBase);
 
   // Scheme, host and port, no trailing slash.
   QUrl baseUrl() const { return baseUrl_; }

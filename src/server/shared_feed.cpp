@@ -1,0 +1,332 @@
+#include "server/shared_feed.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tovlin::server {
+
+namespace {
+
+constexpr qint64 kMigrationLockKey = 0x746f766c696e02;
+const QString kChannel = QStringLiteral("tovlin_tick");
+const QByteArray kGamesKey = QByteArrayLiteral("games");
+
+json::Error sqlError(const QString& what, const QSqlError& e) {
+  return json::Error{QStringLiteral("%1: %2").arg(what, e.text().trimmed())};
+}
+
+// Schema steps, oldest first; step i brings the schema to version i + 1.
+const char* const kSteps[][3] = {
+    {"CREATE TABLE live_tick (id INTEGER PRIMARY KEY CHECK (id = 1), tick BIGINT NOT NULL)",
+     "INSERT INTO live_tick (id, tick) VALUES (1, 0)",
+     "CREATE TABLE live_replies (key TEXT PRIMARY KEY, tick BIGINT NOT NULL, body BYTEA NOT NULL)"},
+};
+static_assert(std::size(kSteps) == LiveSchema::kVersion);
+
+json::Result<int> storedVersion(QSqlDatabase& db) {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT to_regclass('tovlin_live_schema') IS NOT NULL")) || !q.next())
+    return sqlError(QStringLiteral("cannot read the schema version"), q.lastError());
+  if (!q.value(0).toBool()) return 0;
+  if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM tovlin_live_schema")) || !q.next())
+    return sqlError(QStringLiteral("cannot read the schema version"), q.lastError());
+  return q.value(0).toInt();
+}
+
+json::Error tooNew(int version) {
+  return json::Error{QStringLiteral("the database holds live schema version %1, newer than this build's %2: "
+                                    "upgrade tovlin-server")
+                         .arg(version)
+                         .arg(LiveSchema::kVersion)};
+}
+
+// Fixture ids listed in a games reply.
+QList<qint64> fixturesOf(const QByteArray& games) {
+  QList<qint64> ids;
+  const QJsonArray list = QJsonDocument::fromJson(games).object().value(QStringLiteral("games")).toArray();
+  for (const QJsonValue& g : list) {
+    const std::optional<qint64> id = json::toInt64(g.toObject().value(QStringLiteral("id")));
+    if (id) ids.append(*id);
+  }
+  return ids;
+}
+
+QByteArray islandKey(qint64 id) { return QByteArrayLiteral("island:") + QByteArray::number(id); }
+
+}  // namespace
+
+json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose) {
+  if (url.driver != QLatin1String("QPSQL")) return json::Error{QStringLiteral("a postgres:// database is required")};
+  if (!QSqlDatabase::isDriverAvailable(url.driver))
+    return json::Error{QStringLiteral("the Qt SQL driver QPSQL is not installed")};
+  static std::atomic<int> serial{0};
+  const QString name = QStringLiteral("tovlin-%1-%2").arg(purpose).arg(serial.fetch_add(1));
+  QSqlDatabase db = QSqlDatabase::addDatabase(url.driver, name);
+  db.setDatabaseName(url.databaseName);
+  db.setHostName(url.host);
+  if (url.port > 0) db.setPort(url.port);
+  if (!url.user.isEmpty()) db.setUserName(url.user);
+  if (!url.password.isEmpty()) db.setPassword(url.password);
+  db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+  if (!db.open()) {
+    const json::Error e = sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    return e;
+  }
+  QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+  return name;
+}
+
+json::Result<int> LiveSchema::check(const QString& connection) {
+  QSqlDatabase db = QSqlDatabase::database(connection);
+  auto v = storedVersion(db);
+  if (!v.ok()) return v.error();
+  if (*v > kVersion) return tooNew(*v);
+  return *v;
+}
+
+json::Result<int> LiveSchema::migrate(const QString& connection) {
+  QSqlDatabase db = QSqlDatabase::database(connection);
+  if (!db.transaction()) return sqlError(QStringLiteral("cannot start the migration"), db.lastError());
+  auto fail = [&db](json::Error e) -> json::Result<int> {
+    db.rollback();
+    return e;
+  };
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLockKey)))
+    return fail(sqlError(QStringLiteral("cannot lock the schema"), q.lastError()));
+  if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tovlin_live_schema (version INTEGER PRIMARY KEY, "
+                             "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())")))
+    return fail(sqlError(QStringLiteral("cannot create the schema table"), q.lastError()));
+  auto v = storedVersion(db);
+  if (!v.ok()) return fail(v.error());
+  if (*v > kVersion) return fail(tooNew(*v));
+  for (int step = *v; step < kVersion; ++step) {
+    for (const char* sql : kSteps[step]) {
+      if (!q.exec(QString::fromLatin1(sql)))
+        return fail(sqlError(QStringLiteral("migration to version %1 failed").arg(step + 1), q.lastError()));
+    }
+    q.prepare(QStringLiteral("INSERT INTO tovlin_live_schema (version) VALUES (?)"));
+    q.addBindValue(step + 1);
+    if (!q.exec()) return fail(sqlError(QStringLiteral("cannot record version %1").arg(step + 1), q.lastError()));
+  }
+  if (!db.commit()) return fail(sqlError(QStringLiteral("cannot commit the migration"), db.lastError()));
+  return kVersion;
+}
+
+// ---- the writer
+
+json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
+                                                            std::function<void(const QString&)> log, int periodMs) {
+  auto name = openShared(url, QStringLiteral("feed"));
+  if (!name.ok()) return name.error();
+  std::unique_ptr<FeedWriter> w(new FeedWriter);
+  w->connection_ = *name;
+  w->source_ = std::move(source);
+  w->log_ = log ? std::move(log) : [](const QString&) {};
+  if (auto m = LiveSchema::migrate(w->connection_); !m.ok()) return m.error();
+  w->timer_.setInterval(periodMs);
+  QObject::connect(&w->timer_, &QTimer::timeout, w.get(), &FeedWriter::step);
+  w->timer_.start();
+  w->step();
+  return w;
+}
+
+FeedWriter::~FeedWriter() {
+  timer_.stop();
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.isValid()) db.close();  // the session's advisory lock goes with it
+  }
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+void FeedWriter::step() {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (!locked_) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kLockKey)) || !q.next()) {
+      log_(QStringLiteral("[tovlin-server] feed: cannot ask for the writer lock: %1").arg(q.lastError().text().trimmed()));
+      return;
+    }
+    if (!q.value(0).toBool()) return;  // another feed writes; stand by
+    locked_ = true;
+    if (!q.exec(QStringLiteral("SELECT tick FROM live_tick WHERE id = 1")) || !q.next()) {
+      log_(QStringLiteral("[tovlin-server] feed: cannot read the tick: %1").arg(q.lastError().text().trimmed()));
+      return;
+    }
+    tick_ = q.value(0).toULongLong();
+    written_.clear();
+    sourceRevision_.reset();
+    log_(QStringLiteral("[tovlin-server] feed: writing from tick %1").arg(tick_));
+  }
+  const quint64 now = source_->revision();
+  if (sourceRevision_ == now) return;
+  if (auto r = writeTick(); !r.ok()) {
+    log_(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
+    return;
+  }
+  sourceRevision_ = now;
+}
+
+json::Result<bool> FeedWriter::writeTick() {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QHash<QByteArray, QByteArray> changed;
+  const QByteArray games = source_->gamesReply();
+  if (written_.value(kGamesKey) != games) changed.insert(kGamesKey, games);
+  for (qint64 id : fixturesOf(games)) {
+    const QByteArray key = islandKey(id);
+    std::optional<QByteArray> body = source_->islandReply(id);
+    if (body && written_.value(key) != *body) changed.insert(key, *body);
+  }
+  if (changed.isEmpty()) return true;
+  const quint64 next = tick_ + 1;
+  if (!db.transaction()) return sqlError(QStringLiteral("cannot start tick %1").arg(next), db.lastError());
+  auto fail = [&db, next](const QSqlQuery& q) -> json::Result<bool> {
+    const json::Error e = sqlError(QStringLiteral("tick %1 not written").arg(next), q.lastError());
+    db.rollback();
+    return e;
+  };
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("UPDATE live_tick SET tick = ? WHERE id = 1"));
+  q.addBindValue(qint64(next));
+  if (!q.exec()) return fail(q);
+  q.prepare(QStringLiteral("INSERT INTO live_replies (key, tick, body) VALUES (?, ?, ?) "
+                           "ON CONFLICT (key) DO UPDATE SET tick = EXCLUDED.tick, body = EXCLUDED.body"));
+  for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+    q.addBindValue(QString::fromLatin1(it.key()));
+    q.addBindValue(qint64(next));
+    q.addBindValue(it.value());
+    if (!q.exec()) return fail(q);
+  }
+  q.prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
+  q.addBindValue(kChannel);
+  q.addBindValue(QString::number(next));
+  if (!q.exec()) return fail(q);
+  if (!db.commit()) return sqlError(QStringLiteral("tick %1 not committed").arg(next), db.lastError());
+  tick_ = next;
+  for (auto it = changed.cbegin(); it != changed.cend(); ++it) written_.insert(it.key(), it.value());
+  return true;
+}
+
+// ---- the replica
+
+json::Result<std::unique_ptr<ReplicaFeed>> ReplicaFeed::open(const DatabaseUrl& url, int pollMs) {
+  auto name = openShared(url, QStringLiteral("replica"));
+  if (!name.ok()) return name.error();
+  std::unique_ptr<ReplicaFeed> r(new ReplicaFeed);
+  r->url_ = url;
+  r->connection_ = *name;
+  if (auto v = LiveSchema::check(r->connection_); !v.ok()) return v.error();
+  QSqlDatabase db = QSqlDatabase::database(r->connection_);
+  if (db.driver()->subscribeToNotification(kChannel)) {
+    QObject::connect(db.driver(), &QSqlDriver::notification, r.get(), [p = r.get()] { p->refresh(); });
+  }
+  r->poll_.setInterval(pollMs);
+  QObject::connect(&r->poll_, &QTimer::timeout, r.get(), &ReplicaFeed::refresh);
+  r->poll_.start();
+  r->refresh();
+  return r;
+}
+
+ReplicaFeed::~ReplicaFeed() {
+  poll_.stop();
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.isValid()) db.close();
+  }
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+bool ReplicaFeed::reconnect() {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  db.close();
+  if (!db.open()) return false;
+  QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+  if (db.driver()->subscribeToNotification(kChannel))
+    QObject::connect(db.driver(), &QSqlDriver::notification, this, &ReplicaFeed::refresh, Qt::UniqueConnection);
+  return true;
+}
+
+void ReplicaFeed::refresh() {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (broken_ && !reconnect()) return;
+  std::shared_ptr<const Snapshot> held;
+  {
+    const std::lock_guard lock(mutex_);
+    held = latest_;
+  }
+  // One snapshot: the tick and the rows it wrote come from the same commit.
+  QSqlQuery q(db);
+  auto failed = [this, &db] {
+    db.rollback();
+    broken_ = true;
+  };
+  if (!db.transaction() || !q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"))) {
+    failed();
+    return;
+  }
+  if (!q.exec(QStringLiteral("SELECT tick FROM live_tick WHERE id = 1"))) {
+    failed();
+    return;
+  }
+  if (!q.next()) {  // no feed has written yet
+    db.rollback();
+    return;
+  }
+  const quint64 tick = q.value(0).toULongLong();
+  if (tick <= held->tick) {
+    db.rollback();
+    broken_ = false;
+    return;
+  }
+  q.prepare(QStringLiteral("SELECT key, body FROM live_replies WHERE tick > ?"));
+  q.addBindValue(qint64(held->tick));
+  if (!q.exec()) {
+    failed();
+    return;
+  }
+  auto next = std::make_shared<Snapshot>(*held);
+  next->tick = tick;
+  while (q.next()) {
+    const QByteArray key = q.value(0).toString().toLatin1();
+    const QByteArray body = q.value(1).toByteArray();
+    if (key == kGamesKey) {
+      next->games = body;
+    } else if (key.startsWith("island:")) {
+      bool ok = false;
+      const qint64 id = key.mid(7).toLongLong(&ok);
+      if (ok && (next->islands.contains(id) || next->islands.size() < kMaxIslands)) next->islands.insert(id, body);
+    }
+  }
+  db.commit();
+  broken_ = false;
+  const std::lock_guard lock(mutex_);
+  latest_ = std::move(next);
+}
+
+quint64 ReplicaFeed::revision() {
+  const std::lock_guard lock(mutex_);
+  pinned_ = latest_;
+  return pinned_->tick;
+}
+
+QByteArray ReplicaFeed::gamesReply() {
+  const std::lock_guard lock(mutex_);
+  return pinned_->games;
+}
+
+std::optional<QByteArray> ReplicaFeed::islandReply(qint64 fixtureId) {
+  const std::lock_guard lock(mutex_);
+  const auto it = pinned_->islands.constFind(fixtureId);
+  if (it == pinned_->islands.constEnd()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace tovlin::server

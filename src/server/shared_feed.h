@@ -1,0 +1,100 @@
+#pragma once
+// The live state shared through PostgreSQL: one feed process writes each
+// tick's reply bytes, any number of API replicas serve them. The replica is a
+// `MatchFeed` like any other, so nothing above the seam knows the difference.
+
+#include "core/json.h"
+#include "server/database_url.h"
+#include "server/match_feed.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <mutex>
+
+namespace tovlin::server {
+
+enum class Role { All, Feed, Api };
+
+// Versioned schema of the shared live tables.
+struct LiveSchema {
+  static constexpr int kVersion = 1;
+  // Applies what is missing, under a lock so two starts cannot race; refuses
+  // a database whose schema is newer than this build knows.
+  static json::Result<int> migrate(const QString& connection);
+  // The version found, 0 when none; an error for one newer than this build.
+  static json::Result<int> check(const QString& connection);
+};
+
+// Opens a named PostgreSQL connection; `url` must be a postgres:// one.
+json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose);
+
+// Writes `source`'s replies to PostgreSQL whenever its revision moves, one
+// transaction per tick, then NOTIFY. Holds the advisory lock while it writes;
+// a second writer polls for the lock and takes over when the first goes.
+class FeedWriter : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kLockKey = 0x746f766c696e01;  // one feed writes at a time
+  static json::Result<std::unique_ptr<FeedWriter>> start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
+                                                         std::function<void(const QString&)> log, int periodMs = 250);
+  ~FeedWriter() override;
+
+  bool holdsLock() const { return locked_; }
+  quint64 tick() const { return tick_; }
+  // One step by hand (the timer calls it): takes the lock if free, writes a tick if due.
+  void step();
+
+ private:
+  FeedWriter() = default;
+  json::Result<bool> writeTick();
+
+  QString connection_;
+  std::unique_ptr<MatchFeed> source_;
+  std::function<void(const QString&)> log_;
+  QTimer timer_;
+  bool locked_ = false;
+  quint64 tick_ = 0;
+  std::optional<quint64> sourceRevision_;
+  QHash<QByteArray, QByteArray> written_;  // key -> bytes last written, to write only what changed
+};
+
+// The replies a feed process wrote, kept in memory and refreshed on NOTIFY
+// and on a short poll (a notification may be missed; the connection may drop).
+// `revision()` is the tick; the replies belong to the tick it last returned.
+class ReplicaFeed : public QObject, public MatchFeed {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxIslands = 8192;
+  static json::Result<std::unique_ptr<ReplicaFeed>> open(const DatabaseUrl& url, int pollMs = 1000);
+  ~ReplicaFeed() override;
+
+  quint64 revision() override;
+  QByteArray gamesReply() override;
+  std::optional<QByteArray> islandReply(qint64 fixtureId) override;
+
+  // Reads what is newer than the held tick (the timer and notifications call it).
+  void refresh();
+
+ private:
+  struct Snapshot {
+    quint64 tick = 0;
+    QByteArray games = QByteArrayLiteral("{\"games\":[]}");
+    QHash<qint64, QByteArray> islands;
+  };
+  ReplicaFeed() = default;
+  bool reconnect();
+
+  DatabaseUrl url_;
+  QString connection_;
+  QTimer poll_;
+  bool broken_ = false;
+  std::mutex mutex_;  // latest_ is read by the workers
+  std::shared_ptr<const Snapshot> latest_ = std::make_shared<Snapshot>();
+  std::shared_ptr<const Snapshot> pinned_ = latest_;  // what revision() last returned; LiveReplies holds its lock
+};
+
+}  // namespace tovlin::server
