@@ -13,7 +13,11 @@ NOTCH="$(find "$BUILD/src/app" -maxdepth 1 -name tovlin-notch -type f | head -1)
 BARE="$BUILD/bench/notch/bench_bare_panel"
 WORK="$(mktemp -d)"
 PIDS=()
-cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
 trap cleanup EXIT
 
 display() {
@@ -22,25 +26,25 @@ display() {
   done
 }
 
-# Starts $2 on its own display; prints "pid display".
+# Starts $2 on its own display; sets PID and DISP (no subshell: cleanup must know every process).
 start() {
-  local name=$1 bin=$2 disp
-  disp="$(display)"
-  Xvfb "$disp" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  local name=$1 bin=$2
+  DISP="$(display)"
+  Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   PIDS+=($!)
-  for _ in $(seq 1 200); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep 0.05; done
+  for _ in $(seq 1 200); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.05; done
   mkdir -p "$WORK/$name/config" "$WORK/$name/runtime"
   chmod 700 "$WORK/$name/runtime"
-  env -u TOVLIN_BACKEND_URL -u TOVLIN_ANON_KEY DISPLAY="$disp" QT_QPA_PLATFORM=xcb \
+  env -u TOVLIN_BACKEND_URL -u TOVLIN_ANON_KEY DISPLAY="$DISP" QT_QPA_PLATFORM=xcb \
     XDG_CONFIG_HOME="$WORK/$name/config" XDG_RUNTIME_DIR="$WORK/$name/runtime" "$bin" >"$WORK/$name/log" 2>&1 &
-  PIDS+=($!)
-  echo "$! $disp"
+  PID=$!
+  PIDS+=($PID)
 }
 kb() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-read -r NP ND <<<"$(start notch "$NOTCH")"
-read -r BP BD <<<"$(start bare "$BARE")"
+start notch "$NOTCH"; NP=$PID; ND=$DISP
+start bare "$BARE"; BP=$PID
 sleep 5
 n0=$(ticks "$NP"); b0=$(ticks "$BP")
 sleep "$RSS_SECONDS"
