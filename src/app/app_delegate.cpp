@@ -317,7 +317,12 @@ void AppDelegate::showPicks() {
 
 void AppDelegate::setUpLoginItem() {
   if (!loginItem_) return;
+  const bool firstStart = settings_.value(QStringLiteral("loginItemConfigured")) != QVariant(true);
   model_.updateOpensAtLogin(tovlin::setUpLoginItem(*loginItem_, settings_));
+  if (firstStart && loginItem_->enabled()) {
+    log(kPrefix + QStringLiteral("first start: opening at login from now on (") + loginItem_->entryPath() +
+        QStringLiteral("); turn it off with \"Launch at login\" in the settings or \"Open at login\" in the menu"));
+  }
   QPointer<AppDelegate> self(this);
   model_.setOpensAtLogin = [self](bool on) {
     if (!self) return;

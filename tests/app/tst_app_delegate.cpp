@@ -468,6 +468,10 @@ class TestAppDelegate : public QObject {
     QVERIFY(QFile::exists(entry));
     QVERIFY(app.model().opensAtLogin());
     QCOMPARE(h.settings->value("loginItemConfigured"), QVariant(true));
+    // The first start says where the entry is and how to turn it off, once.
+    const QStringList said = h.linesStartingWith("[tovlin-notch] first start: opening at login");
+    QCOMPARE(said.size(), 1);
+    QVERIFY(said.first().contains(entry) && said.first().contains("\"Launch at login\""));
 
     app.model().setOpensAtLogin(false);
     QVERIFY(!QFile::exists(entry));
@@ -475,6 +479,7 @@ class TestAppDelegate : public QObject {
 
     app.setUpLoginItem();  // already configured: not registered again
     QVERIFY(!QFile::exists(entry));
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] first start").size(), 1);
   }
 
   void picksWindowIsReused() {
