@@ -7,13 +7,15 @@ bool backendUrlConfigured() {
          !QString::fromUtf8(TOVLIN_BUILD_BACKEND_URL).trimmed().isEmpty();
 }
 
-json::Result<BackendChoice> chooseBackend(const LogLine& log) {
+json::Result<BackendChoice> chooseBackend(const LogLine& log, server::UpdateInfo update) {
   if (backendUrlConfigured()) {
     json::Result<BackendConfig> config = BackendConfig::fromEnvironment();
     if (!config) return config.error();
     return BackendChoice{std::move(config).value(), nullptr};
   }
-  auto started = server::EmbeddedServer::start();
+  server::EmbeddedOptions options;
+  options.update = std::move(update);
+  auto started = server::EmbeddedServer::start(std::move(options));
   if (!started) return json::Error{QStringLiteral("the built-in backend did not start: ") + started.error().message};
   std::unique_ptr<server::EmbeddedServer> builtIn = std::move(started).value();
   const QString url = builtIn->baseUrl().toString();

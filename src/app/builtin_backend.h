@@ -21,6 +21,8 @@ struct BackendChoice {
 bool backendUrlConfigured();
 
 // The configured backend, or the built-in one (logged in one line, without the key).
-json::Result<BackendChoice> chooseBackend(const LogLine& log);
+// The built-in backend's update feed names `update` (the running build, so a
+// check says it is up to date).
+json::Result<BackendChoice> chooseBackend(const LogLine& log, server::UpdateInfo update = {});
 
 }  // namespace tovlin

@@ -12,6 +12,7 @@
 #include "app/stdout_log.h"
 #include "app/update_checker.h"
 #include "backend/live_scores.h"
+#include "ui/image_cache.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -63,12 +64,17 @@ int main(int argc, char** argv) {
   QThreadPool::globalInstance()->setMaxThreadCount(2);
 
   QNetworkAccessManager network;
-  json::Result<BackendChoice> backend = chooseBackend(logLine);
+  const QString storePage = settings.value(QStringLiteral("storePageURL")).toString();
+  const QString storePageOrDefault = storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage;
+  json::Result<BackendChoice> backend =
+      chooseBackend(logLine, {QString::fromLatin1(kAppVersion), storePageOrDefault, QString()});
   if (!backend) {
     logLine(QStringLiteral("[tovlin-notch] ") + backend.error().message);
     return 1;
   }
   BackendChoice choice = std::move(backend).value();
+  // Crests come from the backend's host too: trust what its client trusts.
+  ui::ImageCache::instance().setExtraCaCertificates(choice.config.extraCaCertificates());
 
   QUrl feedUrl(settings.value(QString::fromLatin1(UpdateChecker::kFeedUrlKey)).toString());
   if (feedUrl.isEmpty() && choice.builtIn) feedUrl = QUrl(choice.config.baseUrl() + QStringLiteral("/updates/latest.json"));
@@ -77,11 +83,11 @@ int main(int argc, char** argv) {
   auto loginItem = std::make_unique<LoginItem>(LoginItem::defaultEntryPath(),
                                                QStringList{QCoreApplication::applicationFilePath()});
   AppDelegate::Options options;
-  const QString storePage = settings.value(QStringLiteral("storePageURL")).toString();
-  options.storePageUrl = QUrl(storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage);
+  options.storePageUrl = QUrl(storePageOrDefault);
   options.notchPreferences = NotchPreferences::load(settings);
   AppDelegate delegate(settings, LiveScores(choice.config, &network), std::move(loginItem), std::move(updater),
                        std::move(options));
+  if (choice.builtIn) delegate.model().picks().setLocalImageOrigin(QUrl(choice.config.baseUrl()));
   QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
   app.exec();
   return 0;

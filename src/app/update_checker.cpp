@@ -44,6 +44,10 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager* network, QUrl url, QStrin
 
   UpdateResult r;
   r.feed = *feed;
+  if (feed->version.isEmpty()) {
+    r.kind = UpdateResult::Kind::noInformation;
+    co_return r;
+  }
   r.kind = isNewerVersion(feed->version, current) ? UpdateResult::Kind::available : UpdateResult::Kind::upToDate;
   co_return r;
 }

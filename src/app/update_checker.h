@@ -17,7 +17,7 @@ class QNetworkAccessManager;
 namespace tovlin {
 
 struct UpdateResult {
-  enum class Kind { upToDate, available, failed };
+  enum class Kind { upToDate, available, noInformation, failed };
   Kind kind = Kind::failed;
   UpdateFeed feed;  // the latest release, when known
   QString error;    // for `failed`: a sentence a person can act on

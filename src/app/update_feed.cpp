@@ -15,9 +15,12 @@ json::Result<UpdateFeed> UpdateFeed::decode(const QByteArray& body) {
   const QString url = r.requiredString("url");
   f.notes = r.optionalString("notes").value_or(QString());
   if (r.failed()) return r.error();
-  if (f.version.trimmed().isEmpty()) return json::Error{"\"version\" is empty"};
+  // A feed that names no version has no information; its address is moot.
+  if (f.version.trimmed().isEmpty()) return UpdateFeed{};
   f.url = QUrl(url, QUrl::StrictMode);
-  if (!isWebUrl(f.url)) return json::Error{QStringLiteral("\"url\" is not a web address: %1").arg(url)};
+  // An empty address is a release without a download page (the built-in
+  // backend's feed); anything else must be a web page.
+  if (!url.isEmpty() && !isWebUrl(f.url)) return json::Error{QStringLiteral("\"url\" is not a web address: %1").arg(url)};
   return f;
 }
 

@@ -17,6 +17,8 @@ QString UpdatePrompt::text(const UpdateResult& r) {
       return QStringLiteral("You're up to date");
     case UpdateResult::Kind::available:
       return QStringLiteral("Version %1 is available").arg(r.feed.version);
+    case UpdateResult::Kind::noInformation:
+      return QStringLiteral("No update information is available");
     case UpdateResult::Kind::failed:
       break;
   }

@@ -1,17 +1,13 @@
 #include "backend/backend_config.h"
 
+#include "core/loopback_host.h"
+
 #include <QHostAddress>
 #include <QUrl>
 
 namespace tovlin {
 
 namespace {
-
-bool isLoopbackHost(const QString& host) {
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress a(host);
-  return !a.isNull() && a.isLoopback();
-}
 
 // A header value must not be able to smuggle in a second header line.
 bool isPlainToken(const QString& s) {

@@ -2,6 +2,7 @@
 
 #include "app/settings_store.h"
 #include "backend/live_game.h"
+#include "core/loopback_host.h"
 
 #include <QJsonArray>
 
@@ -81,9 +82,42 @@ std::optional<std::pair<QList<PickTeam>, QList<PickLeague>>> Picks::stored() con
   return std::pair{s->teams, s->leagues};
 }
 
+namespace {
+
+std::optional<QString> rebased(const std::optional<QString>& url, const QUrl& base) {
+  if (!url || base.isEmpty()) return url;
+  QUrl u(*url);
+  if (u.scheme() != QLatin1String("http") || !isLoopbackHost(u.host())) return url;
+  u.setScheme(base.scheme());
+  u.setHost(base.host());
+  u.setPort(base.port());
+  return u.toString();
+}
+
+}  // namespace
+
+void Picks::rebaseImages(QList<PickTeam>& teams, QList<PickLeague>& leagues) const {
+  for (PickTeam& t : teams) t.imageUrl = rebased(t.imageUrl, imageOrigin_);
+  for (PickLeague& l : leagues) l.logoUrl = rebased(l.logoUrl, imageOrigin_);
+}
+
+void Picks::setLocalImageOrigin(const QUrl& base) {
+  imageOrigin_ = base;
+  QList<PickTeam> teams = teams_;
+  QList<PickLeague> leagues = leagues_;
+  rebaseImages(teams, leagues);
+  if (teams == teams_ && leagues == leagues_) return;
+  emit willChange();
+  teams_ = std::move(teams);
+  leagues_ = std::move(leagues);
+  emit changed();
+}
+
 void Picks::reload() {
   auto s = stored();
-  if (!s || (s->first == teams_ && s->second == leagues_)) return;
+  if (!s) return;
+  rebaseImages(s->first, s->second);
+  if (s->first == teams_ && s->second == leagues_) return;
   emit willChange();
   teams_ = std::move(s->first);
   leagues_ = std::move(s->second);

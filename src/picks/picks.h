@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QUrl>
 
 namespace tovlin {
 
@@ -33,6 +34,11 @@ class Picks : public QObject {
   // A league is stored without its children.
   void toggle(const PickLeague& league);
 
+  // With the built-in backend, whose port changes each run, pick images saved
+  // against any loopback http origin are read against `base` (now and after
+  // every load); the paths stay as saved.
+  void setLocalImageOrigin(const QUrl& base);
+
   // Reads the stored picks again (another process saved them); announces a
   // change only when they differ. Never writes.
   void reload();
@@ -50,7 +56,10 @@ class Picks : public QObject {
   std::optional<std::pair<QList<PickTeam>, QList<PickLeague>>> stored() const;
   void save();
 
+  void rebaseImages(QList<PickTeam>& teams, QList<PickLeague>& leagues) const;
+
   SettingsStore& store_;
+  QUrl imageOrigin_;
   QList<PickTeam> teams_;
   QList<PickLeague> leagues_;
 };

@@ -12,6 +12,7 @@ json::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::start(EmbeddedOpti
   o.database = DatabaseUrl::inMemory();
   o.simulator = SimulatorOptions{options.seed, options.ballsPerMinute};
   o.log = std::move(options.log);
+  o.update = std::move(options.update);
   o.http.threads = 1;  // one app's requests; the app's own threads come first
   auto s = TovlinServer::start(std::move(o));
   if (!s.ok()) return s.error();

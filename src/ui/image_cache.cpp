@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QSslConfiguration>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPointer>
@@ -60,6 +61,11 @@ ImageCache::ImageCache() : QObject(nullptr) {
   net_->setTransferTimeout(kTransferTimeoutMs);
   QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   if (!dir.isEmpty()) setDiskCacheDirectory(dir + QStringLiteral("/images"));
+}
+
+void ImageCache::setExtraCaCertificates(QList<QSslCertificate> cas) {
+  extraCas_ = std::move(cas);
+  net_->clearConnectionCache();
 }
 
 void ImageCache::setDiskCacheDirectory(const QString& dir) {
@@ -152,6 +158,11 @@ void ImageCache::fetch(List::iterator it) {
   const quint64 generation = it->generation;
   QNetworkRequest rq(url);
   rq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+  if (!extraCas_.isEmpty()) {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(ssl.caCertificates() + extraCas_);
+    rq.setSslConfiguration(ssl);
+  }
   QNetworkReply* reply = net_->get(rq);
   const qint64 limit = maxBytes_;
   auto tooBig = [reply, limit](qint64 n) {

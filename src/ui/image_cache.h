@@ -11,6 +11,8 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QSslCertificate>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -47,6 +49,10 @@ class ImageCache : public QObject {
   void setMaxDecodedBytes(qint64 bytes);
   qint64 decodedBytes() const { return decodedBytes_; }
   int size() const { return int(entries_.size()); }
+  // Certificates trusted beside the system's for https images: the same extra
+  // CA the backend client trusts (TOVLIN_CA_FILE).
+  // Open connections, made under the previous trust, are dropped.
+  void setExtraCaCertificates(QList<QSslCertificate> cas);
   // Moves the disk cache (tests point it at a temporary folder).
   void setDiskCacheDirectory(const QString& dir);
   // Forgets every entry (memory only).
@@ -81,6 +87,7 @@ class ImageCache : public QObject {
   qint64 maxDecodedBytes_ = 16 * 1024 * 1024;
   qint64 decodedBytes_ = 0;
   quint64 generation_ = 0;
+  QList<QSslCertificate> extraCas_;
 };
 
 }  // namespace tovlin::ui

@@ -4,6 +4,15 @@
 #include "app/app_delegate.h"
 #include "app/builtin_backend.h"
 #include "app/settings_store.h"
+#include "app/update_checker.h"
+#include "app/update_prompt.h"
+#include "backend/test_certificate.h"
+#include "design/logo_url.h"
+#include "picks/picks.h"
+#include "server/tovlin_server.h"
+#include "ui/image_cache.h"
+
+#include <QCoroTask>
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -13,6 +22,18 @@
 #include <QTest>
 
 using namespace tovlin;
+
+namespace {
+
+// Loads `url` through the notch's image cache and waits for the outcome.
+ui::ImageCache::State loadImage(const QUrl& url) {
+  ui::ImageCache& cache = ui::ImageCache::instance();
+  cache.request(url, QSizeF(24, 24), 2);
+  QTest::qWaitFor([&] { return cache.state(url) != ui::ImageCache::State::Loading; }, 10000);
+  return cache.state(url);
+}
+
+}  // namespace
 
 class TestBuiltinBackend : public QObject {
   Q_OBJECT
@@ -58,6 +79,108 @@ class TestBuiltinBackend : public QObject {
              qPrintable(lines.join('\n')));
     QVERIFY2(lines.value(2).startsWith("[tovlin-notch] island "), qPrintable(lines.join('\n')));
     QVERIFY(app.model().props());
+  }
+
+  // The crests the built-in backend names load: plain http to loopback is
+  // not upgraded to an https it does not speak.
+  void crestsLoadFromTheBuiltInBackend() {
+    auto server = server::EmbeddedServer::start();
+    QVERIFY(server.ok());
+    QNetworkAccessManager network;
+    auto config = BackendConfig::make((*server)->baseUrl().toString(), QString::fromLatin1((*server)->anonKey()));
+    QVERIFY(config.ok());
+    auto games = QCoro::waitFor(LiveScores(*config, &network).fetchLiveGames());
+    QVERIFY(games.ok() && !games->isEmpty());
+    const auto url = sanitizedLogoURL(games->first().localImageUrl);
+    QVERIFY(url);
+    QCOMPARE(url->scheme(), QStringLiteral("http"));
+    QCOMPARE(sanitizedLogoURL(QStringLiteral("http://crests.example/1.png"))->scheme(), QStringLiteral("https"));
+    QCOMPARE(loadImage(*url), ui::ImageCache::State::Loaded);
+  }
+
+  // With an https backend whose CA comes from TOVLIN_CA_FILE, crests load
+  // too, and not without that CA.
+  void crestsTrustTheBackendsExtraCa() {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
+    for (const auto& [path, pem] : {std::pair{cert, test::kTestCertificatePem}, std::pair{key, test::kTestPrivateKeyPem}}) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(pem) > 0);
+    }
+    server::ServerOptions o;
+    o.anonKey = "tls-key";
+    o.tlsCertFile = cert;
+    o.tlsKeyFile = key;
+    auto s = server::TovlinServer::start(o);
+    QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
+    qputenv("TOVLIN_BACKEND_URL", (*s)->baseUrl().toString().toUtf8());
+    qputenv("TOVLIN_ANON_KEY", "tls-key");
+    qputenv("TOVLIN_CA_FILE", cert.toUtf8());
+    auto config = BackendConfig::fromEnvironment();
+    qunsetenv("TOVLIN_BACKEND_URL");
+    qunsetenv("TOVLIN_ANON_KEY");
+    qunsetenv("TOVLIN_CA_FILE");
+    QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
+    QNetworkAccessManager network;
+    auto games = QCoro::waitFor(LiveScores(*config, &network).fetchLiveGames());
+    QVERIFY2(games.ok(), qPrintable(games.ok() ? QString() : games.error().description));
+    const auto url = sanitizedLogoURL(games->first().visitorImageUrl);
+    QVERIFY(url && url->scheme() == QStringLiteral("https"));
+
+    ui::ImageCache::instance().setExtraCaCertificates({});
+    QCOMPARE(loadImage(*url), ui::ImageCache::State::Failed);
+    ui::ImageCache::instance().clear();
+    ui::ImageCache::instance().setExtraCaCertificates(config->extraCaCertificates());
+    QCOMPARE(loadImage(*url), ui::ImageCache::State::Loaded);
+    ui::ImageCache::instance().setExtraCaCertificates({});
+  }
+
+  // Picks saved from one run of the built-in backend keep working logos in
+  // the next, which listens on another port.
+  void pickImagesSurviveARestartOfTheBuiltInBackend() {
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    QString savedUrl;
+    quint16 firstPort = 0;
+    {
+      auto first = server::EmbeddedServer::start();
+      QVERIFY(first.ok());
+      firstPort = quint16((*first)->baseUrl().port());
+      auto config = BackendConfig::make((*first)->baseUrl().toString(), QString::fromLatin1((*first)->anonKey()));
+      auto picker = QCoro::waitFor(LiveScores(*config, &network).fetchPicker());
+      QVERIFY(picker.ok());
+      PickTeam team;
+      for (const PickTeam& t : picker->teams) {
+        if (t.imageUrl) team = t;
+      }
+      QVERIFY(team.imageUrl);
+      SettingsStore store(dir.filePath("settings.json"));
+      Picks(store).toggle(team);
+      savedUrl = *team.imageUrl;
+    }
+    auto second = server::EmbeddedServer::start();
+    QVERIFY(second.ok());
+    if ((*second)->baseUrl().port() == firstPort) QSKIP("the second run got the same port");
+    SettingsStore store(dir.filePath("settings.json"));
+    Picks picks(store);
+    QCOMPARE(picks.teams().first().imageUrl, std::optional<QString>(savedUrl));
+    picks.setLocalImageOrigin((*second)->baseUrl());
+    const QUrl now(*picks.teams().first().imageUrl);
+    QCOMPARE(now.port(), (*second)->baseUrl().port());
+    QCOMPARE(now.path(), QUrl(savedUrl).path());
+    QCOMPARE(loadImage(*sanitizedLogoURL(now.toString())), ui::ImageCache::State::Loaded);
+  }
+
+  // "Check for Updates…" on the built-in backend: its feed names this build.
+  void updateCheckOnTheBuiltInBackendIsUpToDate() {
+    if (backendUrlConfigured()) QSKIP("this build has a backend URL");
+    auto choice = chooseBackend({}, {QStringLiteral("1.4.2"), QString(), QString()});
+    QVERIFY(choice.ok() && choice->builtIn);
+    QNetworkAccessManager network;
+    UpdateChecker checker(network, QStringLiteral("1.4.2"), QUrl(choice->config.baseUrl() + "/updates/latest.json"));
+    const UpdateResult r = QCoro::waitFor(checker.check());
+    QVERIFY2(r.kind == UpdateResult::Kind::upToDate, qPrintable(r.error));
+    QCOMPARE(UpdatePrompt::text(r), QStringLiteral("You're up to date"));
   }
 };
 

@@ -105,6 +105,8 @@ class TestUpdateCheck : public QObject {
                            << Kind::upToDate << "";
     QTest::newRow("unknown version text") << QByteArray("{\"version\":\"nightly\",\"url\":\"https://example.org/r\"}")
                                           << ok << Kind::upToDate << "";
+    QTest::newRow("no version: no information") << QByteArray("{\"version\":\"\",\"url\":\"\"}") << ok << Kind::noInformation
+                                                << "";
     QTest::newRow("not found") << QByteArray("nope") << 404 << Kind::failed << "Not Found";
     QTest::newRow("not json") << QByteArray("<html>") << ok << Kind::failed << "could not be read";
     QTest::newRow("version not a string") << QByteArray("{\"version\":2,\"url\":\"https://example.org/r\"}") << ok
