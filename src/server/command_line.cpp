@@ -28,6 +28,7 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   p.setApplicationDescription(QStringLiteral(
       "The TovlinNotch backend: simulated live cricket, the picker catalogue and user profiles over HTTP(S)/JSON."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+  const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Show the version and stop."));
   const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address and port (default 127.0.0.1:8787)."),
                                   QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787"));
   const QCommandLineOption key(QStringLiteral("anon-key"),
@@ -70,7 +71,7 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
                                 QStringLiteral("all (default: simulate and serve in one process), feed (simulate and write "
                                                "each tick to the PostgreSQL --db) or api (serve what the feed wrote)."),
                                 QStringLiteral("ROLE"), QStringLiteral("all"));
-  p.addOptions({role, help, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
+  p.addOptions({role, help, versionOption, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
                 threads, maxConnections});
 
   CommandLine out;
@@ -80,6 +81,10 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   if (p.isSet(help)) {
     out.help = true;
     out.helpText = p.helpText();
+    return out;
+  }
+  if (p.isSet(versionOption)) {
+    out.version = true;
     return out;
   }
   ServerOptions& o = out.options;

@@ -11,6 +11,7 @@ namespace tovlin::server {
 struct CommandLine {
   ServerOptions options;
   bool help = false;
+  bool version = false;  // print "tovlin-server <version>" and stop
   QString helpText;
 };
 

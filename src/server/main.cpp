@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(cl->helpText), stdout);
     return 0;
   }
+  if (cl->version) {
+    std::printf("tovlin-server %s\n", TOVLIN_VERSION);
+    return 0;
+  }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   ServerOptions options = cl->options;
   options.log = stdoutLog();

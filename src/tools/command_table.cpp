@@ -7,7 +7,7 @@ namespace tovlin::tools {
 namespace {
 
 void printHelp(QTextStream& out) {
-  out << "Usage: tovlin <command> [arguments]\n\nCommands:\n";
+  out << "Usage: tovlin <command> [arguments]\n       tovlin --version\n\nCommands:\n";
   const QList<Command> all = commands();
   qsizetype width = 0;
   for (const Command& c : all) width = std::max(width, c.synopsis.size());
@@ -26,6 +26,10 @@ QList<Command> commands() { return NameTable<Command>::all(); }
 const Command* findCommand(const QString& name) { return NameTable<Command>::find(name); }
 
 int runTool(const QStringList& args, CommandIo& io) {
+  if (!args.isEmpty() && args.first() == u"--version") {
+    io.out << "tovlin " << TOVLIN_VERSION << '\n';
+    return 0;
+  }
   if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help") {
     printHelp(args.isEmpty() ? io.err : io.out);
     return args.isEmpty() ? 2 : 0;

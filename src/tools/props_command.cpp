@@ -35,7 +35,7 @@ int runProps(const QStringList& args, CommandIo& io) {
 const CommandRegistration registration{{
     QStringLiteral("props"),
     QStringLiteral("props [FILE|-]"),
-    QStringLiteral("Decode one content-state JSON (a file, or standard input for -) the way the app reads it"),
+    QStringLiteral("Decode one content-state JSON or island reply (a file, or standard input for -) the way the app reads it"),
     runProps,
 }};
 

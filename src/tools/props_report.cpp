@@ -1,5 +1,6 @@
 #include "tools/props_report.h"
 
+#include "core/json.h"
 #include "card/card_report.h"
 #include "match/fenwa_conversions.h"
 #include "match/fenwa_di_parts.h"
@@ -7,16 +8,36 @@
 
 namespace tovlin::tools {
 
-QJsonObject propsReport(const QByteArray& contentStateJson, const LocalTimeContext& ctx) {
-  // decode falls back to the empty record silently; the strict reader says whether it did.
-  const auto parsed = json::parse(contentStateJson);
-  const bool decoded = parsed && FenwaPropsBridge::fromJson(*parsed).ok();
-  const FenwaPropsBridge p = FenwaPropsBridge::decode(contentStateJson);
+namespace {
+
+// A whole island reply carries the content state under "content_state"; the
+// app reads that object, so the report does too.
+QByteArray contentStateOf(const QByteArray& text, const std::optional<QJsonValue>& parsed) {
+  if (!parsed || !parsed->isObject()) return text;
+  const QJsonValue state = parsed->toObject().value(QStringLiteral("content_state"));
+  if (!state.isObject()) return text;
+  return json::compact(state);
+}
+
+}  // namespace
+
+QJsonObject propsReport(const QByteArray& text, const LocalTimeContext& ctx) {
+  const auto whole = json::parse(text);
+  const QByteArray contentState = contentStateOf(text, whole ? std::optional<QJsonValue>(*whole) : std::nullopt);
+  // decode falls back to the empty record silently; the strict reader says whether it did, and why.
+  std::optional<QString> error;
+  const auto parsed = json::parse(contentState);
+  if (!parsed) {
+    error = parsed.error().message;
+  } else if (auto strict = FenwaPropsBridge::fromJson(*parsed); !strict) {
+    error = strict.error().message;
+  }
+  const FenwaPropsBridge p = FenwaPropsBridge::decode(contentState);
   const auto state = fenwaState(p, ctx);
   QJsonObject stateJson = state.toJson();
   stateJson.remove(QStringLiteral("lastUpdated"));
-  return {
-      {QStringLiteral("decoded"), decoded},
+  QJsonObject report{
+      {QStringLiteral("decoded"), !error},
       {QStringLiteral("record"), p.toJson()},
       {QStringLiteral("matchState"), matchStateName(state.matchState())},
       {QStringLiteral("statusBadgeText"), state.statusBadgeText()},
@@ -25,6 +46,8 @@ QJsonObject propsReport(const QByteArray& contentStateJson, const LocalTimeConte
       {QStringLiteral("state"), stateJson},
       {QStringLiteral("card"), cardReport(p)},
   };
+  if (error) report.insert(QStringLiteral("error"), *error);
+  return report;
 }
 
 }  // namespace tovlin::tools

@@ -1,5 +1,7 @@
 #pragma once
-// How the app reads one content-state payload, as the `props` command prints it.
+// How the app reads one content-state payload, as the `props` command prints
+// it. A whole island reply ({"content_state": …}) is read for its content
+// state; when the strict reader refuses it, "error" says why (the key path).
 
 #include "match/local_time_context.h"
 

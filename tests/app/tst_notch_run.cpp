@@ -57,6 +57,31 @@ class TestNotchRun : public QObject {
     notch.terminate();
     QVERIFY(notch.waitForFinished(10000));
   }
+
+  // --help and --version answer and stop: no display, lock or settings file.
+  void helpAndVersionAnswerWithoutStarting_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("help") << "--help" << "Usage: tovlin-notch";
+    QTest::newRow("version") << "--version" << "tovlin-notch ";
+  }
+  void helpAndVersionAnswerWithoutStarting() {
+    QFETCH(QString, argument);
+    QFETCH(QString, starts);
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("HOME", dir.filePath("home"));
+    env.remove("DISPLAY");
+    QProcess notch;
+    notch.setProcessEnvironment(env);
+    notch.start(TOVLIN_NOTCH_EXE, {argument});
+    QVERIFY(notch.waitForFinished(10000));
+    QCOMPARE(notch.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(notch.readAllStandardOutput()).startsWith(starts));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  }
 };
 
 int main(int argc, char** argv) {

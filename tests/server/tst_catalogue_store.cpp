@@ -157,5 +157,20 @@ class TestCatalogueStore : public QObject {
   }
 };
 
+#ifdef TOVLIN_TEST_POSTGRES
+// Without a server the whole suite is skipped, and says so to CTest (exit 77)
+// instead of passing with nothing run.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("TOVLIN_TEST_PG_URL")) {
+    std::puts("SKIP: TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against "
+              "(scripts/test starts one when it can)");
+    return 77;
+  }
+  QCoreApplication app(argc, argv);
+  TestCatalogueStore t;
+  return QTest::qExec(&t, argc, argv);
+}
+#else
 QTEST_GUILESS_MAIN(TestCatalogueStore)
+#endif
 #include "tst_catalogue_store.moc"

@@ -233,6 +233,7 @@ class TestTovlinServer : public QObject {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0;
     QTest::newRow("no key") << QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")} << 2;
     QTest::newRow("bad listen") << QStringList{QStringLiteral("--anon-key"), QStringLiteral("k"), QStringLiteral("--listen"),
                                                QStringLiteral("nowhere")}
@@ -258,7 +259,11 @@ class TestTovlinServer : public QObject {
     p.start(QStringLiteral(TOVLIN_SERVER_EXE), arguments);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), exitCode);
-    if (exitCode == 0) QVERIFY(p.readAllStandardOutput().contains("--anon-key"));
+    if (exitCode == 0) {
+      const QByteArray out = p.readAllStandardOutput();
+      if (arguments.first() == QStringLiteral("--version")) QCOMPARE(out, QByteArray("tovlin-server " TOVLIN_TEST_VERSION "\n"));
+      else QVERIFY(out.contains("--anon-key"));
+    }
   }
 };
 

@@ -78,6 +78,29 @@ class TstTovlinTool : public QObject {
     QCOMPARE(o.value("matchState").toString(), QStringLiteral("preGame"));
     QCOMPARE(o.value("statusBadgeText").toString(), QStringLiteral("Starting Soon"));
     QCOMPARE(parsed(runTovlin({QStringLiteral("props")}, "not json").out).value("decoded").toBool(), false);
+    // Why it did not decode: the reader's reason, with the key path.
+    QCOMPARE(o.value("error").toString(), QStringLiteral("currentOverRuns: expected an integer"));
+    QVERIFY(parsed(runTovlin({QStringLiteral("props")}, "not json").out).value("error").toString().startsWith("not valid JSON"));
+  }
+
+  // A whole island reply, as the backend sends it, reads as its content state.
+  void islandReplyReadsItsContentState() {
+    const QByteArray reply = "{\"content_state\":" + kPayload + ",\"moment_at\":null}";
+    const Run r = runTovlin({QStringLiteral("props"), QStringLiteral("-")}, reply);
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = parsed(r.out);
+    QCOMPARE(o.value("decoded").toBool(), true);
+    QVERIFY(!o.contains("error"));
+    QCOMPARE(o.value("record").toObject().value("fixtureId").toInteger(), 9);
+    const QJsonObject bad = parsed(runTovlin({QStringLiteral("props")}, "{\"content_state\":{\"fixtureId\":\"9\"}}").out);
+    QCOMPARE(bad.value("decoded").toBool(), false);
+    QCOMPARE(bad.value("error").toString(), QStringLiteral("fixtureId: expected an integer"));
+  }
+
+  void versionIsPrinted() {
+    const Run r = runTovlin({QStringLiteral("--version")});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^tovlin \\d+\\.\\d+\\.\\d+\\n$")).match(r.out).hasMatch(), qPrintable(r.out));
   }
 
   void unreadableFile() {
