@@ -19,4 +19,21 @@ json::Result<LiveGame> LiveGame::fromJson(const QJsonValue& v, const QString& pa
   });
 }
 
+QJsonObject LiveGame::toJson() const {
+  QJsonObject o{{QStringLiteral("id"), id},
+                {QStringLiteral("localCode"), localCode},
+                {QStringLiteral("visitorCode"), visitorCode},
+                {QStringLiteral("subtitle"), subtitle},
+                {QStringLiteral("status"), status},
+                {QStringLiteral("international"), international}};
+  json::put(o, "localImageUrl", localImageUrl);
+  json::put(o, "visitorImageUrl", visitorImageUrl);
+  QJsonArray teams, leagues;
+  for (qint64 t : teamPickIds) teams.append(t);
+  for (qint64 l : leaguePickIds) leagues.append(l);
+  o.insert(QStringLiteral("teamPickIds"), teams);
+  o.insert(QStringLiteral("leaguePickIds"), leagues);
+  return o;
+}
+
 }  // namespace tovlin

@@ -25,6 +25,8 @@ struct LiveGame {
 
   // Strict: every field but the two image URLs required with its JSON type.
   static json::Result<LiveGame> fromJson(const QJsonValue& v, const QString& path = QStringLiteral("game"));
+  // The same keys fromJson reads; absent image URLs are left out.
+  QJsonObject toJson() const;
 
   friend bool operator==(const LiveGame&, const LiveGame&) = default;
 };

@@ -1,5 +1,6 @@
 #include "server/content_state.h"
 
+#include "match/fenwa_props_bridge.h"
 #include "match/reference_instant.h"
 #include "server/match_engine.h"
 
@@ -201,7 +202,7 @@ QString isoUtc(qint64 unixMs, bool fractional) {
   return t.toString(fractional ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ") : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
-QJsonObject contentStateOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase) {
+QJsonObject contentStateFields(const SimMatch& m, const SlotTimes& times, const QString& imageBase) {
   QJsonObject o;
   const SeedTeam& home = m.sides[0].team;
   const SeedTeam& away = m.sides[1].team;
@@ -258,7 +259,15 @@ QJsonObject contentStateOf(const SimMatch& m, const SlotTimes& times, const QStr
   return o;
 }
 
-QJsonObject liveGameOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase) {
+QJsonObject contentStateOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase) {
+  const QJsonObject fields = contentStateFields(m, times, imageBase);
+  const auto record = FenwaPropsBridge::fromJson(fields);
+  // A field the record refuses is the simulator's fault; the app would drop
+  // the whole state, so it is sent as composed for the contract test to name.
+  return record ? record->toJson() : fields;
+}
+
+LiveGame liveGameOf(const SimMatch& m, const SlotTimes& times, const QString& imageBase) {
   QString subtitle = m.matchLabel;
   if (m.phase == Phase::Finished) {
     subtitle += QStringLiteral(" · ") + m.resultNote;
@@ -267,21 +276,21 @@ QJsonObject liveGameOf(const SimMatch& m, const SlotTimes& times, const QString&
   } else {
     subtitle += QStringLiteral(" · ") + m.venue;
   }
-  QJsonArray leagues{m.leagueId};
+  QList<qint64> leagues{m.leagueId};
   if (m.parentLeagueId != 0) leagues.append(m.parentLeagueId);
   Q_UNUSED(times);
-  return QJsonObject{
-      {QStringLiteral("id"), m.id},
-      {QStringLiteral("localCode"), m.sides[0].team.code},
-      {QStringLiteral("visitorCode"), m.sides[1].team.code},
-      {QStringLiteral("localImageUrl"), imageBase + teamCrestPath(m.sides[0].team.id)},
-      {QStringLiteral("visitorImageUrl"), imageBase + teamCrestPath(m.sides[1].team.id)},
-      {QStringLiteral("subtitle"), subtitle},
-      {QStringLiteral("status"), m.status},
-      {QStringLiteral("international"), m.international},
-      {QStringLiteral("teamPickIds"), QJsonArray{m.sides[0].team.id, m.sides[1].team.id}},
-      {QStringLiteral("leaguePickIds"), leagues},
-  };
+  LiveGame g;
+  g.id = m.id;
+  g.localCode = m.sides[0].team.code;
+  g.visitorCode = m.sides[1].team.code;
+  g.localImageUrl = imageBase + teamCrestPath(m.sides[0].team.id);
+  g.visitorImageUrl = imageBase + teamCrestPath(m.sides[1].team.id);
+  g.subtitle = subtitle;
+  g.status = m.status;
+  g.international = m.international;
+  g.teamPickIds = {m.sides[0].team.id, m.sides[1].team.id};
+  g.leaguePickIds = leagues;
+  return g;
 }
 
 std::optional<QString> momentAtOf(const SimMatch& m, const SlotTimes& times) {

@@ -143,7 +143,7 @@ QByteArray MatchSimulator::gamesReply() {
   QJsonArray games;
   for (int r = 0; r < 3; ++r)
     for (const SimMatch& m : lanes_)
-      if (rank(m) == r) games.append(liveGameOf(m, times_, imageBase_));
+      if (rank(m) == r) games.append(liveGameOf(m, times_, imageBase_).toJson());
   return QJsonDocument(QJsonObject{{QStringLiteral("games"), games}}).toJson(QJsonDocument::Compact);
 }
 

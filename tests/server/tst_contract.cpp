@@ -2,6 +2,7 @@
 // reply decodes, every status classifies as meant, every ball label is one
 // the badge rules know.
 
+#include "server/content_state.h"
 #include "server/match_simulator.h"
 #include "server/scenario_feed.h"
 #include "server/tovlin_server.h"
@@ -10,6 +11,7 @@
 #include "design/team_code.h"
 #include "design/team_tables.h"
 #include "backend/island_reply.h"
+#include "backend/live_game.h"
 #include "backend/live_scores.h"
 #include "backend/picker_reply.h"
 #include "match/fenwa_props_bridge.h"
@@ -37,6 +39,23 @@ LiveActivityMatchState intended(const QString& status, bool hasWinner) {
   static const QRegularExpression breaks(QStringLiteral("^(Innings Break|Drinks|Lunch|Tea|Bad Light|Stumps - Day \\d)$"));
   if (breaks.match(status).hasMatch()) return S::inBreak;
   return S::live;  // innings in progress, a super over, a rain delay
+}
+
+// The keys of `written`, through nested objects and arrays, that `read` lacks.
+QStringList unknownKeys(const QJsonValue& written, const QJsonValue& read, const QString& path = {}) {
+  QStringList out;
+  if (written.isObject()) {
+    const QJsonObject w = written.toObject(), r = read.toObject();
+    for (auto it = w.constBegin(); it != w.constEnd(); ++it) {
+      const QString at = path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key();
+      if (!r.contains(it.key())) out << at;
+      else out << unknownKeys(it.value(), r.value(it.key()), at);
+    }
+  } else if (written.isArray()) {
+    const QJsonArray w = written.toArray(), r = read.toArray();
+    for (qsizetype i = 0; i < w.size(); ++i) out << unknownKeys(w.at(i), r.at(i), path + QStringLiteral("[%1]").arg(i));
+  }
+  return out;
 }
 
 }  // namespace
@@ -170,6 +189,44 @@ class TestContract : public QObject {
     QVERIFY(states > 40000);
     QVERIFY(statuses.size() >= 12);
     QVERIFY(labels.size() >= 15);
+  }
+
+  // One wire schema: every key the simulator writes, in every format and
+  // moment, is one the app's records read (a renamed key would otherwise be
+  // dropped by the strict reader without a sound), and the games entry is
+  // the app's own record.
+  void everyKeyTheServerWritesIsOneTheAppReads() {
+    qint64 now = now_;
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    MatchSimulator sim(SimulatorOptions{4, 60}, [&now] { return now; }, base);
+    QSet<int> formats;
+    QSet<QString> moments;
+    int states = 0;
+    for (int i = 0; i < 9000; i += 10) {
+      now += 10000;
+      sim.advance();
+      for (const SimMatch& m : sim.matches()) {
+        const QJsonObject fields = contentStateFields(m, sim.times(), base);
+        const auto record = FenwaPropsBridge::fromJson(fields);
+        QVERIFY2(record.ok(), qPrintable(record.ok() ? QString() : record.error().message));
+        const QStringList unknown = unknownKeys(fields, record->toJson());
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("keys the app does not read: ") + unknown.join(", ")));
+        QCOMPARE(contentStateOf(m, sim.times(), base), record->toJson());
+        const LiveGame game = liveGameOf(m, sim.times(), base);
+        const auto back = LiveGame::fromJson(game.toJson());
+        QVERIFY(back.ok());
+        QCOMPARE(*back, game);
+        formats.insert(int(m.format.kind));
+        if (m.moment) moments.insert(m.moment->kind);
+        ++states;
+      }
+    }
+    QVERIFY(states > 3000);
+    QCOMPARE(formats.size(), 4);
+    QCOMPARE(moments, (QSet<QString>{QStringLiteral("wicket"), QStringLiteral("milestone"), QStringLiteral("postGame")}));
+    // The check itself: a key the record does not know is found.
+    QJsonObject renamed{{QStringLiteral("fixtureId"), 1}, {QStringLiteral("localTeamCode"), QStringLiteral("IND")}};
+    QCOMPARE(unknownKeys(renamed, FenwaPropsBridge::fromJson(renamed)->toJson()), QStringList{QStringLiteral("localTeamCode")});
   }
 };
 
