@@ -91,12 +91,20 @@ class TestFullScreen : public QObject {
     QWidget film;
     film.setWindowTitle("film");
     film.setGeometry(QRect(screenNamed("B")->geometry().center() - QPoint(200, 150), QSize(400, 300)));
+    // The window manager may place a new window where it likes: have it on B,
+    // mapped and active, before it goes full screen there.
+    film.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&film));
+    film.move(screenNamed("B")->geometry().center() - QPoint(200, 150));
+    QTRY_VERIFY_WITH_TIMEOUT(screenNamed("B")->geometry().contains(film.geometry().center()), 20000);
+    film.activateWindow();
     film.showFullScreen();
-    QTRY_VERIFY_WITH_TIMEOUT(!notchShown(app, "B"), 10000);
+    film.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!notchShown(app, "B"), 20000);
     QVERIFY(notchShown(app, "A"));
 
     film.showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(notchShown(app, "B"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(notchShown(app, "B"), 20000);
 
     film.showFullScreen();
     QTRY_VERIFY_WITH_TIMEOUT(!notchShown(app, "B"), 10000);
