@@ -1,6 +1,6 @@
 // A settings file as found on disk: whatever reads must be written and read back
 // with the same values.
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "fuzz/fuzz_support.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "app/notch_content.h"
 #include "notch/moment_notice.h"
-#include "app/settings_store.h"
-#include "app/settings_watch.h"
+#include "settings/settings_store.h"
+#include "settings/settings_watch.h"
 #include "app/update_feed.h"
 #include "app/stdout_log.h"
 #include "app/tray_icon.h"

@@ -1,6 +1,6 @@
 #include "app/desktop_settings.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace tovlin {
 

@@ -1,6 +1,6 @@
 #include "app/login_item.h"
 
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,9 +121,8 @@ LoginItem::Status LoginItem::status() const {
 }
 
 bool setUpLoginItem(LoginItem& item, SettingsStore& settings) {
-  const QVariant configured = settings.value("loginItemConfigured");
-  if (!(configured.typeId() == QMetaType::Bool && configured.toBool())) {
-    settings.setValue("loginItemConfigured", true);
+  if (!settings.get(setting::loginItemConfigured)) {
+    settings.set(setting::loginItemConfigured, true);
     (void)item.registerItem();
   }
   return item.enabled();

@@ -6,8 +6,8 @@
 #include "app/login_item.h"
 #include "app/notch_size.h"
 #include "app/session_platform.h"
-#include "app/settings_migration.h"
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_migration.h"
 #include "app/single_instance.h"
 #include "app/stdout_log.h"
 #include "app/update_checker.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   QThreadPool::globalInstance()->setMaxThreadCount(2);
 
   QNetworkAccessManager network;
-  const QString storePage = settings.value(QStringLiteral("storePageURL")).toString();
+  const QString storePage = settings.get(setting::storePageUrl);
   const QString storePageOrDefault = storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage;
   json::Result<BackendChoice> backend =
       chooseBackend(logLine, {QString::fromLatin1(kAppVersion), storePageOrDefault, QString()});
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   // Crests come from the backend's host too: trust what its client trusts.
   ui::ImageCache::instance().setExtraCaCertificates(choice.config.extraCaCertificates());
 
-  QUrl feedUrl(settings.value(QString::fromLatin1(UpdateChecker::kFeedUrlKey)).toString());
+  QUrl feedUrl(settings.get(setting::updateFeedUrl));
   if (feedUrl.isEmpty() && choice.builtIn) feedUrl = QUrl(choice.config.baseUrl() + QStringLiteral("/updates/latest.json"));
   auto updater = std::make_unique<UpdateChecker>(network, QString::fromLatin1(kAppVersion), feedUrl);
 

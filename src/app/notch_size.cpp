@@ -1,6 +1,6 @@
 #include "app/notch_size.h"
 
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
 
 #include <QVariantMap>
 
@@ -10,43 +10,21 @@ namespace tovlin {
 
 namespace {
 
-std::optional<double> positiveNumber(const QVariant& v) {
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  if (!ok || !std::isfinite(d) || d <= 0) return std::nullopt;
+std::optional<double> positive(std::optional<double> d) {
+  if (!d || !std::isfinite(*d) || *d <= 0) return std::nullopt;
   return d;
-}
-
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
 
 NotchPreferences NotchPreferences::load(const SettingsStore& store) {
   NotchPreferences p;
-  const QVariant thickness = store.value("statusBarThickness");
-  if (isNumber(thickness)) {
-    if (auto d = positiveNumber(thickness)) p.statusBarThickness = *d;
-  }
-  const QVariantMap map = store.value("notchOverrides").toMap();
+  if (auto d = positive(store.get(setting::statusBarThickness))) p.statusBarThickness = *d;
+  const QVariantMap map = store.get(setting::notchOverrides);
   for (auto it = map.cbegin(); it != map.cend(); ++it) {
     const QVariantMap entry = it.value().toMap();
-    const QVariant w = entry.value("width");
-    const QVariant h = entry.value("height");
-    if (!isNumber(w) || !isNumber(h)) continue;
-    const auto pw = positiveNumber(w);
-    const auto ph = positiveNumber(h);
+    const auto pw = positive(storedAs<double>(entry.value("width")));
+    const auto ph = positive(storedAs<double>(entry.value("height")));
     if (pw && ph) p.overrides.insert(it.key(), NotchSize{*pw, *ph});
   }
   return p;

@@ -2,7 +2,7 @@
 
 #include "app/desktop_settings.h"
 #include "app/notch_size.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/tray_icon.h"
 #include "notch/notch_model.h"
 

@@ -27,9 +27,6 @@ class UpdateChecker : public QObject {
   Q_OBJECT
 
  public:
-  // The setting that holds the feed address.
-  static constexpr const char* kFeedUrlKey = "updateFeedURL";
-
   UpdateChecker(QNetworkAccessManager& network, QString currentVersion, QUrl feedUrl, QObject* parent = nullptr);
 
   void setFeedUrl(const QUrl& url) { feedUrl_ = url; }

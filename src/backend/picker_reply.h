@@ -2,8 +2,8 @@
 // The "picker" reply: {"sections": [PickSection…], "teams": [PickTeam…]}.
 
 #include "core/json.h"
-#include "picks/pick_section.h"
-#include "picks/pick_team.h"
+#include "backend/pick_section.h"
+#include "backend/pick_team.h"
 
 namespace tovlin {
 

@@ -1,25 +1,17 @@
 #include "notch/notch_model.h"
 
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
 
 namespace tovlin {
 
-namespace {
-const QString kOpensOnClickKey = QStringLiteral("opensOnClick");
-const QString kPinnedIdKey = QStringLiteral("pinnedId");
-}  // namespace
-
 NotchModel::NotchModel(SettingsStore& store, QObject* parent)
     : QObject(parent), store_(store), picks_(store, this) {
-  const QVariant click = store_.value(kOpensOnClickKey);
-  opensOnClick_ = click.typeId() == QMetaType::Bool && click.toBool();
-  const QVariant pin = store_.value(kPinnedIdKey);
-  if (pin.typeId() == QMetaType::LongLong) pinnedId_ = pin.toLongLong();
+  opensOnClick_ = store_.get(setting::opensOnClick);
+  pinnedId_ = store_.get(setting::pinnedId);
 }
 
 void NotchModel::reloadStored() {
-  const QVariant click = store_.value(kOpensOnClickKey);
-  const bool on = click.typeId() == QMetaType::Bool && click.toBool();
+  const bool on = store_.get(setting::opensOnClick);
   if (on != opensOnClick_) {
     emit willChange();
     opensOnClick_ = on;
@@ -68,15 +60,14 @@ void NotchModel::setMomentShowing(bool showing) {
 void NotchModel::setOpensOnClick(bool on) {
   emit willChange();
   opensOnClick_ = on;
-  store_.setValue(kOpensOnClickKey, on);
+  store_.set(setting::opensOnClick, on);
   emit opensOnClickChanged();
 }
 
 void NotchModel::setPinnedId(std::optional<qint64> id) {
   emit willChange();
   pinnedId_ = id;
-  if (id) store_.setValue(kPinnedIdKey, *id);
-  else store_.remove(kPinnedIdKey);
+  store_.set(setting::pinnedId, id);
   emit pinnedIdChanged();
 }
 

@@ -4,7 +4,7 @@
 
 #include "picks/pick_row.h"
 #include "picks/pick_search.h"
-#include "picks/pick_section.h"
+#include "backend/pick_section.h"
 
 namespace tovlin {
 

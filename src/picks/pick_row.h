@@ -2,8 +2,8 @@
 // One row of the picks window's lists, and a titled section of rows. Built by
 // the rules in pick_lists.h, shown by PickListModel.
 
-#include "picks/pick_league.h"
-#include "picks/pick_team.h"
+#include "backend/pick_league.h"
+#include "backend/pick_team.h"
 
 #include <QList>
 #include <QString>

@@ -1,17 +1,14 @@
 #include "picks/picks.h"
 
-#include "app/settings_store.h"
 #include "backend/live_game.h"
 #include "core/loopback_host.h"
+#include "settings/setting_keys.h"
 
 #include <QJsonArray>
 
 namespace tovlin {
 
 namespace {
-
-const QString kStoredKey = QStringLiteral("picks.v2");
-const QString kFormerKey = QStringLiteral("picks.v1");
 
 struct Stored {
   QList<PickTeam> teams;
@@ -75,9 +72,9 @@ Picks::Picks(SettingsStore& store, QObject* parent) : QObject(parent), store_(st
 
 std::optional<std::pair<QList<PickTeam>, QList<PickLeague>>> Picks::stored() const {
   // Only raw bytes count as a stored value.
-  const QVariant stored = store_.value(kStoredKey);
-  if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
-  auto s = decodeStored(stored.toByteArray());
+  const std::optional<QByteArray> stored = store_.get(setting::picks);
+  if (!stored) return std::nullopt;
+  auto s = decodeStored(*stored);
   if (!s) return std::nullopt;
   return std::pair{s->teams, s->leagues};
 }
@@ -130,7 +127,7 @@ void Picks::load() {
     leagues_ = std::move(s->second);
     return;
   }
-  if (auto former = decodeFormer(store_.value(kFormerKey))) {
+  if (auto former = decodeFormer(store_.get(setting::formerPicks))) {
     teams_ = former->teams;
     leagues_ = former->leagues;
     save();
@@ -141,7 +138,7 @@ void Picks::save() {
   QJsonArray teams, leagues;
   for (const PickTeam& t : teams_) teams.append(t.toJson());
   for (const PickLeague& l : leagues_) leagues.append(l.toJson());
-  store_.setValue(kStoredKey, json::compact(QJsonObject{{QStringLiteral("teams"), teams}, {QStringLiteral("leagues"), leagues}}));
+  store_.set(setting::picks, json::compact(QJsonObject{{QStringLiteral("teams"), teams}, {QStringLiteral("leagues"), leagues}}));
 }
 
 void Picks::setTeams(QList<PickTeam> teams) {

@@ -3,8 +3,8 @@
 // "picks.v2". Observable: `willChange` fires before each change takes effect,
 // `changed` after it.
 
-#include "picks/pick_league.h"
-#include "picks/pick_team.h"
+#include "backend/pick_league.h"
+#include "backend/pick_team.h"
 
 #include <QList>
 #include <QObject>

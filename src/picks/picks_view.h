@@ -4,8 +4,8 @@
 // Fetches the picker catalogue once, the first time it is shown; every toggle
 // goes through `Picks`.
 
-#include "picks/pick_section.h"
-#include "picks/pick_team.h"
+#include "backend/pick_section.h"
+#include "backend/pick_team.h"
 
 #include <QCoroTask>
 #include <QWidget>

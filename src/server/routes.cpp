@@ -1,9 +1,9 @@
 #include "server/routes.h"
 
 #include "core/json.h"
-#include "picks/pick_league.h"
-#include "picks/pick_section.h"
-#include "picks/pick_team.h"
+#include "backend/pick_league.h"
+#include "backend/pick_section.h"
+#include "backend/pick_team.h"
 #include "server/catalogue_seed.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "tools/read_file.h"
 #include "tools/render_view_table.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "backend/games_reply.h"
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"

@@ -3,7 +3,7 @@
 
 #include "tools/command.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "backend/live_scores.h"
 #include "picks/picks.h"
 #include "picks/picks_window.h"

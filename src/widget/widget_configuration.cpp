@@ -1,6 +1,6 @@
 #include "widget/widget_configuration.h"
 
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
 #include "widget/shared_container.h"
 
 #include <QVariantMap>
@@ -10,9 +10,6 @@
 namespace tovlin {
 
 namespace {
-
-const QString kTeamKey = QStringLiteral("team");
-const QString kPositionKey = QStringLiteral("windowPosition");
 
 void logSettings(const QString& line) { widgetDebugLog(line); }
 
@@ -35,7 +32,7 @@ WidgetConfiguration::WidgetConfiguration(QString path) : path_(std::move(path)) 
 std::optional<FenwaTeamEntity> WidgetConfiguration::team() const {
   const auto store = SettingsStore::openExisting(path_);
   if (!store) return std::nullopt;
-  const QVariantMap m = store->value(kTeamKey).toMap();
+  const QVariantMap m = store->get(setting::widgetTeam);
   bool ok = false;
   const qint64 id = m.value(QStringLiteral("id")).toLongLong(&ok);
   if (!ok) return std::nullopt;
@@ -52,13 +49,13 @@ void WidgetConfiguration::setTeam(const FenwaTeamEntity& team) {
                 {QStringLiteral("code"), team.code},
                 {QStringLiteral("gender"), team.gender}};
   if (team.logoURL) m.insert(QStringLiteral("logoURL"), *team.logoURL);
-  change(path_, [&](SettingsStore& s) { s.setValue(kTeamKey, m); });
+  change(path_, [&](SettingsStore& s) { s.set(setting::widgetTeam, m); });
 }
 
 std::optional<QPoint> WidgetConfiguration::position() const {
   const auto store = SettingsStore::openExisting(path_);
   if (!store) return std::nullopt;
-  const QVariantList xy = store->value(kPositionKey).toList();
+  const QVariantList xy = store->get(setting::widgetPosition);
   if (xy.size() != 2) return std::nullopt;
   bool okX = false, okY = false;
   const qint64 x = xy[0].toLongLong(&okX), y = xy[1].toLongLong(&okY);
@@ -69,7 +66,7 @@ std::optional<QPoint> WidgetConfiguration::position() const {
 
 void WidgetConfiguration::setPosition(QPoint topLeft) {
   change(path_, [&](SettingsStore& s) {
-    s.setValue(kPositionKey, QVariantList{qint64(topLeft.x()), qint64(topLeft.y())});
+    s.set(setting::widgetPosition, QVariantList{qint64(topLeft.x()), qint64(topLeft.y())});
   });
 }
 

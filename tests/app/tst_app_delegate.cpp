@@ -4,7 +4,7 @@
 
 #include "app/app_delegate.h"
 #include "app/scripted_backend.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "picks/picks_view.h"
 #include "picks/picks_window.h"
 

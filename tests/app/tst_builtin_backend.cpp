@@ -3,8 +3,8 @@
 
 #include "app/app_delegate.h"
 #include "app/builtin_backend.h"
-#include "app/settings_store.h"
 #include "app/update_checker.h"
+#include "settings/settings_store.h"
 #include "app/update_prompt.h"
 #include "backend/test_certificate.h"
 #include "design/logo_url.h"

@@ -1,7 +1,7 @@
 // The autostart entry behind "Open at login".
 
 #include "app/login_item.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

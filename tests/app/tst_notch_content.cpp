@@ -6,7 +6,7 @@
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
 #include "app/panel_manager.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/x11_probe.h"
 #include "app/xvfb_server.h"
 #include "notch/notch_model.h"

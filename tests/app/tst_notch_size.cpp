@@ -3,7 +3,7 @@
 #include "app/notch_screen.h"
 #include "app/notch_size.h"
 #include "app/panel_manager.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "app/notch_screen.h"
 #include "app/scripted_backend.h"
 #include "app/session_bus.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/xvfb_server.h"
 
 #include <QApplication>

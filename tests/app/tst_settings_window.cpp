@@ -5,7 +5,7 @@
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
 #include "app/scripted_backend.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/settings_window.h"
 #include "app/xvfb_server.h"
 

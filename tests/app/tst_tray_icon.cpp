@@ -6,7 +6,7 @@
 #include "app/app_delegate.h"
 #include "app/scripted_backend.h"
 #include "app/session_bus.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/tray_icon.h"
 #include "app/xvfb_server.h"
 

@@ -3,7 +3,7 @@
 
 #include "notch/notch_view.h"
 #include "notch/notch_model.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "ui/fake_text_measurer.h"
 #include "ui/host.h"
 #include "ui/layout.h"

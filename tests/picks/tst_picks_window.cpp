@@ -1,7 +1,7 @@
 // The picks window against a local backend: loading, the error text, toggles
 // by mouse and keyboard, search, and the window's reuse rules.
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "backend/live_scores.h"
 #include "picks/pick_images.h"
 #include "picks/pick_tree.h"

@@ -1,4 +1,4 @@
-#include "picks/pick_league.h"
+#include "backend/pick_league.h"
 
 #include <QHashFunctions>
 

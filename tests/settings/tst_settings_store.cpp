@@ -1,5 +1,5 @@
-#include "app/settings_store.h"
-#include "app/settings_watch.h"
+#include "settings/settings_store.h"
+#include "settings/settings_watch.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/settings_migration.h"
+#include "settings/settings_migration.h"
 
-#include "app/settings_store.h"
+#include "settings/setting_keys.h"
 
 namespace tovlin {
 
@@ -9,16 +9,14 @@ QString formerSettingsDomain() { return QStringLiteral(TOVLIN_FORMER_SETTINGS_DO
 QString formerSettingsPath() { return SettingsStore::pathForDomain(formerSettingsDomain()); }
 
 void migrateFormerSettings(SettingsStore& standard, const QString& formerPath) {
-  const QString marker = QStringLiteral("migratedFromNotchId");
-  if (standard.contains(marker)) return;
+  if (standard.has(setting::migratedFromNotchId)) return;
   if (formerPath.isEmpty()) return;
   const std::optional<SettingsStore> former = SettingsStore::openExisting(formerPath);
   if (!former) return;
-  for (const char* key : {"picks.v2", "picks.v1", "pinnedId"}) {
-    const QString k = QString::fromLatin1(key);
-    if (!standard.contains(k) && former->contains(k)) standard.setValue(k, former->value(k));
-  }
-  standard.setValue(marker, true);
+  standard.copyMissing(setting::picks, *former);
+  standard.copyMissing(setting::formerPicks, *former);
+  standard.copyMissing(setting::pinnedId, *former);
+  standard.set(setting::migratedFromNotchId, true);
 }
 
 }  // namespace tovlin

@@ -1,4 +1,4 @@
-#include "picks/pick_section.h"
+#include "backend/pick_section.h"
 
 namespace tovlin {
 

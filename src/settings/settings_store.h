@@ -10,10 +10,49 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <QByteArray>
+#include <QVariantList>
+
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace tovlin {
+
+// One setting: its name in the store and the value it reads as when absent or
+// stored with another type. The settings themselves are in settings/setting_keys.h.
+// `T` is bool, qint64, double, QString, QByteArray, QVariantList, QVariantMap,
+// QVariant (any stored value), or std::optional of one of them (absent is none).
+template <class T>
+struct SettingKey {
+  const char* name;
+  T defaultValue;
+};
+
+// A stored value (or one inside a stored list or map) as `T` when it has T's
+// property-list type; any number reads as a double.
+template <class T>
+std::optional<T> storedAs(const QVariant& v);
+template <> std::optional<bool> storedAs<bool>(const QVariant& v);
+template <> std::optional<qint64> storedAs<qint64>(const QVariant& v);
+template <> std::optional<double> storedAs<double>(const QVariant& v);
+template <> std::optional<QString> storedAs<QString>(const QVariant& v);
+template <> std::optional<QByteArray> storedAs<QByteArray>(const QVariant& v);
+template <> std::optional<QVariantList> storedAs<QVariantList>(const QVariant& v);
+template <> std::optional<QVariantMap> storedAs<QVariantMap>(const QVariant& v);
+template <> std::optional<QVariant> storedAs<QVariant>(const QVariant& v);
+
+namespace detail {
+template <class T>
+struct OptionalSetting : std::false_type {
+  using Inner = T;
+};
+template <class U>
+struct OptionalSetting<std::optional<U>> : std::true_type {
+  using Inner = U;
+};
+}  // namespace detail
+
 
 class SettingsStore {
  public:
@@ -40,6 +79,40 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
+  // The setting's value, or its default when absent or stored with another type.
+  template <class T>
+  T get(const SettingKey<T>& key) const {
+    if (auto v = storedAs<typename detail::OptionalSetting<T>::Inner>(value(QString::fromLatin1(key.name))))
+      return T(std::move(*v));
+    return key.defaultValue;
+  }
+  // Stores the setting and writes the file (an optional one that is none is
+  // removed); false when the value cannot be stored.
+  template <class T>
+  bool set(const SettingKey<T>& key, const std::type_identity_t<T>& v) {
+    const QString name = QString::fromLatin1(key.name);
+    if constexpr (detail::OptionalSetting<T>::value) {
+      if (!v) {
+        remove(name);
+        return true;
+      }
+      return setValue(name, QVariant(*v));
+    } else {
+      return setValue(name, QVariant(v));
+    }
+  }
+  template <class T>
+  bool has(const SettingKey<T>& key) const {
+    return contains(QString::fromLatin1(key.name));
+  }
+  // Copies the setting as `other` stores it, whatever its type, when this store lacks it.
+  template <class T>
+  void copyMissing(const SettingKey<T>& key, const SettingsStore& other) {
+    const QString name = QString::fromLatin1(key.name);
+    if (!contains(name) && other.contains(name)) setValue(name, other.value(name));
+  }
+
+  // By name, for the store's own tests; code goes through the keys above.
   // An invalid QVariant when the key is absent.
   QVariant value(const QString& key) const;
   bool contains(const QString& key) const;

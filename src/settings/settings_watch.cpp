@@ -1,6 +1,6 @@
-#include "app/settings_watch.h"
+#include "settings/settings_watch.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // A titled group of leagues in the picker reply.
 
-#include "picks/pick_league.h"
+#include "backend/pick_league.h"
 
 namespace tovlin {
 

@@ -1,5 +1,5 @@
-#include "app/settings_migration.h"
-#include "app/settings_store.h"
+#include "settings/settings_migration.h"
+#include "settings/settings_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

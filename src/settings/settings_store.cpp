@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -277,6 +277,46 @@ std::optional<SettingsStore> SettingsStore::openExisting(const QString& filePath
   s.readOnly_ = true;
   s.log_ = logToStdout;
   return s;
+}
+
+namespace {
+
+template <class T>
+std::optional<T> exactly(const QVariant& v, QMetaType::Type type) {
+  if (v.typeId() != type) return std::nullopt;
+  return v.value<T>();
+}
+
+}  // namespace
+
+template <> std::optional<bool> storedAs<bool>(const QVariant& v) { return exactly<bool>(v, QMetaType::Bool); }
+template <> std::optional<qint64> storedAs<qint64>(const QVariant& v) { return exactly<qint64>(v, QMetaType::LongLong); }
+template <> std::optional<double> storedAs<double>(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Float:
+      return v.toDouble();
+    default:
+      return std::nullopt;
+  }
+}
+template <> std::optional<QString> storedAs<QString>(const QVariant& v) { return exactly<QString>(v, QMetaType::QString); }
+template <> std::optional<QByteArray> storedAs<QByteArray>(const QVariant& v) {
+  return exactly<QByteArray>(v, QMetaType::QByteArray);
+}
+template <> std::optional<QVariantList> storedAs<QVariantList>(const QVariant& v) {
+  return exactly<QVariantList>(v, QMetaType::QVariantList);
+}
+template <> std::optional<QVariantMap> storedAs<QVariantMap>(const QVariant& v) {
+  return exactly<QVariantMap>(v, QMetaType::QVariantMap);
+}
+template <> std::optional<QVariant> storedAs<QVariant>(const QVariant& v) {
+  if (!v.isValid()) return std::nullopt;
+  return v;
 }
 
 QVariant SettingsStore::value(const QString& key) const { return values_.value(key); }

@@ -1,4 +1,4 @@
-#include "picks/pick_team.h"
+#include "backend/pick_team.h"
 
 #include <QHashFunctions>
 
