@@ -7,7 +7,7 @@
 #include "island/di_test_state_pill.h"
 #include "island/fenwa_di_compact_leading.h"
 #include "island/fenwa_di_compact_trailing.h"
-#include "island/fenwa_di_expanded.h"
+#include "notch/fenwa_di_expanded.h"
 #include "island/fenwa_di_hug_content_key.h"
 #include "notch/live_game_pill.h"
 #include "notch/notch_model.h"

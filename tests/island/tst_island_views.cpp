@@ -9,7 +9,7 @@
 #include "island/di_compact_pill.h"
 #include "island/fenwa_di_compact_leading.h"
 #include "island/fenwa_di_compact_trailing.h"
-#include "island/fenwa_di_expanded.h"
+#include "notch/fenwa_di_expanded.h"
 #include "island/fenwa_di_hug_content_key.h"
 #include "island/fenwa_expanded_island_content.h"
 #include "island/fenwa_live_activity_content.h"

@@ -1,4 +1,4 @@
-#include "island/fenwa_di_expanded.h"
+#include "notch/fenwa_di_expanded.h"
 
 #include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_expanded_island_content.h"
