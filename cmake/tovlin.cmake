@@ -27,11 +27,15 @@ function(tovlin_add_test)
   endif()
 endfunction()
 
-# tovlin_add_library(<name> <sources...> LIBS <targets...>)
+# tovlin_add_library(<name> SOURCES <files...> [PUBLIC <targets...>] [PRIVATE <targets...>])
 # A static library of one subsystem; headers are included as "sub/file.h" from src/.
+# PUBLIC: what the library's headers include; PRIVATE: what only its sources use.
 function(tovlin_add_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE;LIBS" ${ARGN})
+  if(L_LIBS)
+    message(FATAL_ERROR "tovlin_add_library(${name}): say PUBLIC for what its headers include and PRIVATE for the rest, not LIBS")
+  endif()
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
 endfunction()

@@ -2,8 +2,8 @@
 // team and as a league, and each record that reads written back unchanged.
 #include "core/json.h"
 #include "fuzz/fuzz_support.h"
-#include "picks/pick_league.h"
-#include "picks/pick_team.h"
+#include "backend/pick_league.h"
+#include "backend/pick_team.h"
 
 #include <QJsonArray>
 

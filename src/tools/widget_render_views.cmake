@@ -1,1 +1,0 @@
-target_link_libraries(tovlin_tool_commands PUBLIC tovlin_widget_views)
