@@ -2,6 +2,7 @@
 
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
+#include "notch/notch_metrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,11 +21,11 @@ PanelManager::~PanelManager() {
 }
 
 QRect PanelManager::panelFrame(const QRect& screenGeometry, double notchWidth) {
-  const double w = std::max(notchWidth + kWings, double(kOpenWidth));
+  const double w = notch_metrics::frameWidth(notchWidth);
   const int width = int(std::ceil(w - 1e-9));
   const double mid = screenGeometry.x() + screenGeometry.width() / 2.0;
   const int x = int(std::lround(mid - width / 2.0));
-  return QRect(x, screenGeometry.top(), width, kPanelHeight);
+  return QRect(x, screenGeometry.top(), width, notch_metrics::kPanelHeight);
 }
 
 void PanelManager::syncPanels() {

@@ -53,9 +53,6 @@ class PanelManager : public QObject {
 
   const std::map<quint32, Entry>& panels() const { return panels_; }
 
-  static constexpr int kPanelHeight = 400;
-  static constexpr int kOpenWidth = 400;
-  static constexpr int kWings = 148;  // 74 on each side of the notch
   // Frame of the panel for a screen with logical `screenGeometry` (top-left origin).
   static QRect panelFrame(const QRect& screenGeometry, double notchWidth);
 

@@ -7,8 +7,8 @@
 #include "island/di_test_state_pill.h"
 #include "island/fenwa_di_compact_leading.h"
 #include "island/fenwa_di_compact_trailing.h"
-#include "notch/fenwa_di_expanded.h"
 #include "island/fenwa_di_hug_content_key.h"
+#include "notch/fenwa_di_expanded.h"
 #include "notch/live_game_pill.h"
 #include "notch/notch_model.h"
 #include "scoreboard/design_ui.h"
@@ -26,6 +26,8 @@
 #include <memory>
 
 namespace tovlin {
+
+using namespace notch_metrics;
 
 const QString NotchView::kShapeId = QStringLiteral("notch");
 
@@ -61,8 +63,8 @@ class NotchFrame final : public ui::Layout {
 
   QSizeF sizeThatFits(const ui::Proposal&, const ui::LayoutSubviews& s) const override {
     qreal openHeight = closed_.height();
-    if (p_ > 0 && !s.empty()) openHeight = s.back().sizeThatFits(ui::Proposal(NotchView::kOpenWidth, std::nullopt)).height();
-    return {lerp(closed_.width(), NotchView::kOpenWidth, p_), lerp(closed_.height(), openHeight, p_)};
+    if (p_ > 0 && !s.empty()) openHeight = s.back().sizeThatFits(ui::Proposal(kOpenWidth, std::nullopt)).height();
+    return {lerp(closed_.width(), kOpenWidth, p_), lerp(closed_.height(), openHeight, p_)};
   }
 
   void placeSubviews(const QRectF& b, const ui::Proposal&, const ui::LayoutSubviews& s) const override {
@@ -70,7 +72,7 @@ class NotchFrame final : public ui::Layout {
     for (size_t i = 0; i < s.size(); ++i) {
       const bool card = expanded_ || i > 0;
       s[i].place(top, ui::UnitPoint::top(),
-                 card ? ui::Proposal(NotchView::kOpenWidth, std::nullopt) : ui::Proposal(closed_));
+                 card ? ui::Proposal(kOpenWidth, std::nullopt) : ui::Proposal(closed_));
     }
   }
 
@@ -155,7 +157,7 @@ ui::View NotchView::expandedCard() const {
 
   ui::Views rows{
       ui::Rectangle().fill(ui::Paint(QColor(Qt::transparent))).frame(std::nullopt, notchHeight + 22),
-      match.padding(ui::Edge::Horizontal, 20).id(QStringLiteral("match")),
+      match.padding(ui::Edge::Horizontal, kMatchInset).id(QStringLiteral("match")),
   };
   if (!state.staleNote.isEmpty()) {
     rows.push_back(ui::Text(state.staleNote)

@@ -6,6 +6,7 @@
 
 #include "backend/live_game.h"
 #include "match/fenwa_props_bridge.h"
+#include "notch/notch_metrics.h"
 #include "ui/spring.h"
 #include "ui/view.h"
 
@@ -48,13 +49,8 @@ struct NotchView {
   std::function<void(qint64 fixtureId)> pin;
   std::function<void(QPointF globalPos)> showMenu;
 
-  // Each side of the closed shape beyond the notch: an inset, then the wing's frame.
-  static constexpr qreal kWing = 74;
-  static constexpr qreal kWingInset = 2;
-  static constexpr qreal kOpenWidth = 400;
-  static constexpr qreal kClosedRadius = 12;
+  // How much the wings dim while the shown game's data is stale.
   static constexpr qreal kStaleOpacity = 0.45;
-  static constexpr qreal kOpenRadius = 32;
   static constexpr ui::Spring kSpring{0.42, 0.82};
   // The id of the notch shape in the laid-out tree: the panel's input region.
   static const QString kShapeId;
@@ -65,7 +61,7 @@ struct NotchView {
   static qreal closedHeight(qreal notchHeight);
   // The wings' two-line content at its natural height, from the embedded fonts.
   static qreal wingsHeight();
-  QSizeF closedSize() const { return {notchWidth + 2 * kWing, closedHeight(notchHeight)}; }
+  QSizeF closedSize() const { return {notchWidth + 2 * notch_metrics::kWing, closedHeight(notchHeight)}; }
 
   ui::View body() const;
   operator ui::View() const { return body(); }  // NOLINT: a view value

@@ -7,13 +7,12 @@
 #include "island/fenwa_di_hug_content_key.h"
 #include "island/fenwa_expanded_island_content.h"
 #include "match/fenwa_conversions.h"
+#include "notch/notch_metrics.h"
 
 namespace tovlin::tools {
 
 namespace {
 
-// The width of the opened notch's match area.
-constexpr qreal kLiveActivityWidth = 360;
 // Room above the card for the top row, which rises into the band beside the notch.
 constexpr qreal kTopRowRise = 16;
 
@@ -42,7 +41,7 @@ const RenderViewRegistration liveActivity{{
                                 .environment<FenwaDIHugContentKey>(r.hug)
                                 .padding(ui::Edge::Top, kTopRowRise)
                                 .background(ui::Paint(renderSurface(r.scheme)));
-      return RenderScene{card, r.width.value_or(kLiveActivityWidth), std::nullopt};
+      return RenderScene{card, r.width.value_or(notch_metrics::kMatchWidth), std::nullopt};
     },
 }};
 

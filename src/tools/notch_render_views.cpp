@@ -66,7 +66,7 @@ RenderScene notch(const RenderRequest& r, bool open) {
   view.state = NotchViewState::of(model);
   view.notchWidth = notchWidth(r);
   view.open = open;
-  const qreal width = std::max(view.notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth);
+  const qreal width = notch_metrics::frameWidth(view.notchWidth);
   return RenderScene{view.body(), r.width.value_or(width), open ? std::nullopt : std::optional<qreal>(view.closedSize().height())};
 }
 

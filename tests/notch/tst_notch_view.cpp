@@ -137,8 +137,8 @@ class TestNotchView : public QObject {
     const QRectF shape = r.shapePath(NotchView::kShapeId).boundingRect();
     const QRectF left = r.findId("leftWing")->frame, right = r.findId("rightWing")->frame;
     // Inset, wing, the notch, wing, inset: exactly the closed width.
-    QCOMPARE(left.left() - shape.left(), NotchView::kWingInset);
-    QCOMPARE(shape.right() - right.right(), NotchView::kWingInset);
+    QCOMPARE(left.left() - shape.left(), notch_metrics::kWingInset);
+    QCOMPARE(shape.right() - right.right(), notch_metrics::kWingInset);
     QCOMPARE(right.left() - left.right(), notchWidth);
   }
 

@@ -1,0 +1,26 @@
+#pragma once
+// The notch's geometry in points, one definition read by the panels that host
+// it, its view and the render tool.
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace tovlin::notch_metrics {
+
+// Each side of the closed shape beyond the notch: an inset, then the wing's frame.
+inline constexpr qreal kWing = 74;
+inline constexpr qreal kWingInset = 2;
+// The opened card, and the panel's height: room for the card at its tallest.
+inline constexpr qreal kOpenWidth = 400;
+inline constexpr int kPanelHeight = 400;
+// The opened card's match area keeps this far from each side.
+inline constexpr qreal kMatchInset = 20;
+inline constexpr qreal kMatchWidth = kOpenWidth - 2 * kMatchInset;
+inline constexpr qreal kClosedRadius = 12;
+inline constexpr qreal kOpenRadius = 32;
+
+// The width of the panel, and of what it draws, for a notch `notchWidth` wide.
+constexpr qreal frameWidth(qreal notchWidth) { return std::max(notchWidth + 2 * kWing, kOpenWidth); }
+
+}  // namespace tovlin::notch_metrics
