@@ -55,7 +55,7 @@ Scene closedNotch(const FenwaPropsBridge& p, double notchWidth) {
   NotchView v;
   v.state.props = p;
   v.notchWidth = notchWidth;
-  return {v.body(), QSizeF(std::max<qreal>(notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth), v.closedSize().height()),
+  return {v.body(), QSizeF(notch_metrics::frameWidth(notchWidth), v.closedSize().height()),
           NotchView::kShapeId};
 }
 
@@ -64,7 +64,7 @@ Scene openNotch(const FenwaPropsBridge& p) {
   v.state.props = p;
   v.state.others = games();
   v.open = true;
-  return {v.body(), QSizeF(NotchView::kOpenWidth, 420), NotchView::kShapeId};
+  return {v.body(), QSizeF(notch_metrics::kOpenWidth, 420), NotchView::kShapeId};
 }
 
 Scene liveActivity(const FenwaPropsBridge& p, ui::ColorScheme scheme) {
@@ -198,11 +198,11 @@ class TestViewRenders : public QObject {
     bare.open = open;
     if (open) bare.state.others = games();
     constexpr qreal kScale = 8;
-    const QSizeF canvas(std::max<qreal>(notchWidth + 2 * NotchView::kWing, NotchView::kOpenWidth), 420);
+    const QSizeF canvas(notch_metrics::frameWidth(notchWidth), 420);
     const QRectF box = ui::layout(bare.body(), canvas, ui::defaultTextMeasurer(), ui::Environment().withDisplayScale(kScale))
                            .shapePath(NotchView::kShapeId)
                            .boundingRect();
-    const qreal token = open ? NotchView::kOpenRadius : NotchView::kClosedRadius;
+    const qreal token = open ? notch_metrics::kOpenRadius : notch_metrics::kClosedRadius;
     for (Qt::Corner c : {Qt::BottomLeftCorner, Qt::BottomRightCorner}) {
       const qreal m = measuredRadius(bare.body(), canvas, box, c);
       QVERIFY2(std::abs(m - token) <= 0.5, qPrintable(QString::number(m)));
