@@ -14,11 +14,6 @@
 
 namespace tovlin {
 
-namespace {
-// How far the pointer moves before a press on the strip becomes a drag.
-constexpr qreal kDragSlop = 4;
-}  // namespace
-
 NotchContent::NotchContent(NotchModel& model, NotchScreen& screen, NotchPanel& panel, NotchMenuActions menuActions)
     : model_(model), screen_(screen), panel_(panel), menuActions_(std::move(menuActions)) {
   setFocusPolicy(Qt::NoFocus);
@@ -70,45 +65,6 @@ void NotchContent::showMenu(QPointF globalPos) {
   menu_ = m;
   m->popup(globalPos.toPoint());
   emit menuShown(m);
-}
-
-std::optional<QString> NotchContent::scrollKeyAt(QPointF pos) const {
-  std::optional<QString> found;
-  std::function<void(const ui::LayoutNode&)> walk = [&](const ui::LayoutNode& n) {
-    if (n.ghost) return;
-    if (n.kind == ui::NodeKind::Scroll && n.frame.contains(pos)) found = n.idPath + QStringLiteral("#scroll");
-    for (const ui::LayoutNode& c : n.children) walk(c);
-  };
-  walk(lastLayout());
-  return found;
-}
-
-void NotchContent::mousePressEvent(QMouseEvent* e) {
-  ui::Host::mousePressEvent(e);
-  drag_.reset();
-  if (e->button() != Qt::LeftButton) return;
-  if (auto key = scrollKeyAt(e->position())) {
-    drag_ = Drag{e->position(), *key, animations().number(*key).value_or(0), false};
-  }
-}
-
-void NotchContent::mouseMoveEvent(QMouseEvent* e) {
-  ui::Host::mouseMoveEvent(e);
-  if (!drag_ || !(e->buttons() & Qt::LeftButton)) return;
-  const qreal dx = e->position().x() - drag_->start.x();
-  if (!drag_->moving && std::abs(dx) < kDragSlop) return;
-  drag_->moving = true;
-  // The scroll view keeps the offset within the strip's overflow.
-  animations().setNumber(drag_->key, drag_->startOffset - dx);
-  invalidate();
-}
-
-void NotchContent::mouseReleaseEvent(QMouseEvent* e) {
-  const bool dragged = drag_ && drag_->moving;
-  drag_.reset();
-  // A drag that ends over a pill does not press it.
-  if (dragged && e->button() == Qt::LeftButton) return;
-  ui::Host::mouseReleaseEvent(e);
 }
 
 // A pointer that jumps into the panel may bring an enter without a motion.

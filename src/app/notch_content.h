@@ -32,16 +32,12 @@ class NotchContent : public ui::Host {
   void menuShown(QMenu* menu);
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
 
  private:
   void showMenu(QPointF globalPos);
   // Hover as if the pointer had just moved to where it is now.
   void hoverAt(QPointF pos);
-  std::optional<QString> scrollKeyAt(QPointF pos) const;
 
   NotchModel& model_;
   NotchScreen& screen_;
@@ -49,14 +45,6 @@ class NotchContent : public ui::Host {
   NotchMenuActions menuActions_;
   QPainterPath lastShape_;
   QPointer<QMenu> menu_;
-
-  struct Drag {
-    QPointF start;
-    QString key;
-    qreal startOffset = 0;
-    bool moving = false;
-  };
-  std::optional<Drag> drag_;
 };
 
 }  // namespace tovlin

@@ -4,6 +4,7 @@
 #include "ui/input_node.h"
 #include "ui/node.h"
 #include "ui/render.h"
+#include "ui/scroll_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -161,12 +162,12 @@ void Host::collectAreas() {
         areas_.push_back({areaKey(n, in, counters), shape, shape.boundingRect(), in, {}});
       }
     }
-    if (n.kind == NodeKind::Scroll) {
+    if (const std::optional<Axis> axis = scrollAxis(n)) {
       QPainterPath shape;
       shape.addRect(n.frame);
       shape = t.map(shape);
-      const QString key = n.idPath + QStringLiteral("#scroll");
-      areas_.push_back({key, shape, shape.boundingRect(), nullptr, key});
+      const QString key = scrollKey(n.idPath);
+      areas_.push_back({key, shape, shape.boundingRect(), nullptr, key, *axis});
     }
     for (const LayoutNode& c : n.children) walk(c, t);
   };
@@ -206,6 +207,14 @@ void Host::mouseMoveEvent(QMouseEvent* e) {
   layoutNow();
   pointer_ = e->position();
   updateHover(pointer_);
+  if (!drag_ || !(e->buttons() & Qt::LeftButton)) return;
+  const QPointF moved = e->position() - drag_->start;
+  const qreal along = drag_->axis == Axis::Horizontal ? moved.x() : moved.y();
+  if (!drag_->moving && std::abs(along) < kDragSlop) return;
+  drag_->moving = true;
+  // The scroll view keeps the offset within its content's overflow.
+  store_.setNumber(drag_->key, drag_->startOffset - along);
+  invalidate();
 }
 void Host::leaveEvent(QEvent*) {
   layoutNow();
@@ -215,6 +224,7 @@ void Host::leaveEvent(QEvent*) {
 
 void Host::mousePressEvent(QMouseEvent* e) {
   layoutNow();
+  drag_.reset();
   const std::vector<const Area*> here = areasAt(e->position());
   if (e->button() == Qt::RightButton) {
     for (auto it = here.rbegin(); it != here.rend(); ++it)
@@ -229,9 +239,18 @@ void Host::mousePressEvent(QMouseEvent* e) {
   pressedTap_.clear();
   for (auto it = here.rbegin(); it != here.rend(); ++it)
     if ((*it)->input && (*it)->input->type == InputNode::Type::Tap) { pressedTap_ = (*it)->key; break; }
+  for (auto it = here.rbegin(); it != here.rend(); ++it)
+    if (!(*it)->scrollKey.isEmpty()) {
+      const QString& key = (*it)->scrollKey;
+      drag_ = Drag{e->position(), key, (*it)->scrollAxis, store_.number(key).value_or(0), false};
+      break;
+    }
 }
 
 void Host::mouseReleaseEvent(QMouseEvent* e) {
+  const bool dragged = drag_ && drag_->moving;
+  drag_.reset();
+  if (e->button() == Qt::LeftButton && dragged) pressedTap_.clear();  // a drag that ends over a pill does not press it
   if (e->button() != Qt::LeftButton || pressedTap_.isEmpty()) return;
   layoutNow();
   const QString pressed = pressedTap_;

@@ -69,7 +69,18 @@ class Host : public QWidget {
     QRectF box;   // the shape's bounds: most areas are ruled out by it alone
     const detail::InputNode* input;  // null for a scroll area; lives as long as result_
     QString scrollKey;
+    Axis scrollAxis = Axis::Horizontal;
   };
+  // A press on a scroll view: past a few points along its axis it moves the
+  // content with the pointer, and its release presses nothing.
+  struct Drag {
+    QPointF start;
+    QString key;
+    Axis axis;
+    qreal startOffset = 0;
+    bool moving = false;
+  };
+  static constexpr qreal kDragSlop = 4;
   void collectAreas();
   void nextFrame();
   std::vector<const Area*> areasAt(QPointF p) const;
@@ -93,6 +104,7 @@ class Host : public QWidget {
   QStringList hovered_;
   std::optional<QPointF> pointer_;
   QString pressedTap_;
+  std::optional<Drag> drag_;
 };
 
 }  // namespace tovlin::ui

@@ -41,7 +41,7 @@ class ScrollNode final : public ModifierNode {
     ctx.visible = outer;
   }
 
-  static QString key(const LayoutContext& ctx) { return ctx.idPath + QStringLiteral("#scroll"); }
+  static QString key(const LayoutContext& ctx) { return scrollKey(ctx.idPath); }
   Axis axis() const { return axis_; }
 
  protected:
@@ -62,6 +62,15 @@ class ScrollNode final : public ModifierNode {
 };
 
 }  // namespace
+
+QString scrollKey(const QString& idPath) { return idPath + QStringLiteral("#scroll"); }
+
+std::optional<Axis> scrollAxis(const LayoutNode& n) {
+  if (n.kind != NodeKind::Scroll) return std::nullopt;
+  const auto* scroll = dynamic_cast<const ScrollNode*>(n.node.get());
+  if (!scroll) return std::nullopt;
+  return scroll->axis();
+}
 
 View ScrollView(Axis axis, const View& content) { return makeView(std::make_shared<ScrollNode>(content.node(), axis)); }
 

@@ -11,6 +11,7 @@
 #include "app/xvfb_server.h"
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"
+#include "ui/scroll_view.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -206,7 +207,7 @@ class TestNotchContent : public QObject {
     QTRY_VERIFY(restingOpen());
     const ui::LayoutNode* scroll = content().lastLayout().findKind(ui::NodeKind::Scroll);
     QVERIFY(scroll);
-    const QString key = scroll->idPath + "#scroll";
+    const QString key = ui::scrollKey(scroll->idPath);
     QCOMPARE(content().animations().number(key).value_or(0), 0.0);
     const QPoint start = panel().mapToGlobal(scroll->frame.center().toPoint());
     QVERIFY(moveTo(start));
@@ -222,7 +223,7 @@ class TestNotchContent : public QObject {
     QTRY_VERIFY(restingOpen());
     const ui::LayoutNode* scroll = content().lastLayout().findKind(ui::NodeKind::Scroll);
     QVERIFY(scroll);
-    const QString key = scroll->idPath + "#scroll";
+    const QString key = ui::scrollKey(scroll->idPath);
     const qreal before = content().animations().number(key).value_or(0);
     QVERIFY(moveTo(panel().mapToGlobal(scroll->frame.center().toPoint())));
     QVERIFY(xdotool({"click", "5"}));  // wheel down

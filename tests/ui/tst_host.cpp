@@ -19,6 +19,7 @@ class TestHost : public QObject {
   void animationRunsThenStops();
   void rerendersOnlyForItsImages();
   void wheelScrollsAndStaysInRange();
+  void dragScrollsWhereTheViewIsDrawn();
   void spinnerAsksForFewFrames();
 };
 
@@ -186,6 +187,42 @@ void TestHost::wheelScrollsAndStaysInRange() {
   QVERIFY(!host.lastLayout().findId("0"));  // more than half a view out of sight: not placed
   wheel(1000);
   QCOMPARE(host.lastLayout().findId("0")->frame.left(), 0.0);
+}
+
+// A press past the slop along the axis drags the content, through the
+// offset that moves the scroll view away from its layout frame, and the
+// release presses nothing.
+void TestHost::dragScrollsWhereTheViewIsDrawn() {
+  Host host;
+  host.resize(100, 120);
+  int taps = 0;
+  host.setView([&] {
+    Views boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Color(Qt::red).frame(40, 30).id(QString::number(i)).onTap([&] { ++taps; }));
+    return ScrollView(Axis::Horizontal, HStack(0, boxes)).id("strip").frame(100, 30).offset(0, 40);
+  });
+  host.show();
+  host.layoutNow();
+  const LayoutNode* scroll = host.lastLayout().findKind(NodeKind::Scroll);
+  QVERIFY(scroll);
+  const QString key = scrollKey(scroll->idPath);
+  const qreal y = scroll->frame.center().y() + 40;  // drawn 40 below its layout frame
+  QVERIFY(!scroll->frame.contains(QPointF(80, y)));
+  auto send = [&](QEvent::Type type, qreal x, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(x, y), host.mapToGlobal(QPointF(x, y)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host, &e);
+  };
+  send(QEvent::MouseButtonPress, 80, Qt::LeftButton);
+  send(QEvent::MouseMove, 78, Qt::LeftButton);  // within the slop: not yet a drag
+  QCOMPARE(host.animations().number(key).value_or(0), 0.0);
+  send(QEvent::MouseMove, 50, Qt::LeftButton);
+  send(QEvent::MouseMove, 20, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+  QCOMPARE(host.animations().number(key).value_or(0), 60.0);
+  QCOMPARE(taps, 0);
+  send(QEvent::MouseButtonPress, 20, Qt::LeftButton);  // a plain click still taps
+  send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+  QCOMPARE(taps, 1);
 }
 
 void TestHost::spinnerAsksForFewFrames() {
