@@ -17,6 +17,8 @@ inline constexpr int kPanelHeight = 400;
 // The opened card's match area keeps this far from each side.
 inline constexpr qreal kMatchInset = 20;
 inline constexpr qreal kMatchWidth = kOpenWidth - 2 * kMatchInset;
+// How far the match area's top row rises into the band beside the notch.
+inline constexpr qreal kTopRowRise = 16;
 inline constexpr qreal kClosedRadius = 12;
 inline constexpr qreal kOpenRadius = 32;
 

@@ -6,6 +6,7 @@
 #include "card/card_environment.h"
 #include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_di_hug_content_key.h"
+#include "notch/notch_metrics.h"
 
 
 namespace tovlin::tools {
@@ -15,14 +16,9 @@ namespace {
 const QString kMode = QStringLiteral("--mode");
 const QString kRendering = QStringLiteral("--rendering");
 
-// The opened notch's match area: the 400-point card less 20 on each side.
-constexpr qreal kDIWidth = 360;
 constexpr qreal kLockWidth = 360;
 constexpr qreal kWidgetWidth = 338;
 constexpr qreal kWidgetHeight = 158;
-// Room above a DI card for the status row, which rises into the band beside the
-// notch; the same for every record, so a non-hugging card is 160 points plus this.
-constexpr qreal kStatusRowRise = 16;
 
 RenderScene card(const RenderRequest& r) {
   // The tool has checked the values against the lists below.
@@ -42,9 +38,9 @@ RenderScene card(const RenderRequest& r) {
     v = v.environment<FenwaRemotePlayerAvatarsKey>(true)
             .environment<FenwaDIRowSpacingKey>(11)
             .environment<FenwaDILogoSizeKey>(32)
-            .padding(ui::Edge::Top, kStatusRowRise)
+            .padding(ui::Edge::Top, notch_metrics::kTopRowRise)
             .background(ui::Paint(renderSurface(ui::ColorScheme::Dark)));
-    return {v, r.width.value_or(kDIWidth), std::nullopt};
+    return {v, r.width.value_or(notch_metrics::kMatchWidth), std::nullopt};
   }
   if (c.forHomeWidget) {
     // A tinted widget draws no background; the surface stands in for the home screen's.

@@ -13,9 +13,6 @@ namespace tovlin::tools {
 
 namespace {
 
-// Room above the card for the top row, which rises into the band beside the notch.
-constexpr qreal kTopRowRise = 16;
-
 RenderScene compact(const ui::View& piece, const RenderRequest& r) {
   return {piece.background(ui::Paint(renderSurface(ui::ColorScheme::Dark))), r.width, std::nullopt};
 }
@@ -39,7 +36,7 @@ const RenderViewRegistration liveActivity{{
       const ui::View card = FenwaExpandedIslandContent{fenwaAttributes(r.props), fenwaState(r.props)}
                                 .body()
                                 .environment<FenwaDIHugContentKey>(r.hug)
-                                .padding(ui::Edge::Top, kTopRowRise)
+                                .padding(ui::Edge::Top, notch_metrics::kTopRowRise)
                                 .background(ui::Paint(renderSurface(r.scheme)));
       return RenderScene{card, r.width.value_or(notch_metrics::kMatchWidth), std::nullopt};
     },
