@@ -1,6 +1,7 @@
 #include "server/catalogue_store.h"
 
 #include "server/catalogue_seed.h"
+#include "server/sql_connection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,10 +13,6 @@
 namespace tovlin::server {
 
 namespace {
-
-json::Error sqlError(const QString& what, const QSqlError& e) {
-  return json::Error{QStringLiteral("%1: %2").arg(what, e.text())};
-}
 
 QString stringOrEmpty(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -56,35 +53,18 @@ QString likeSubstringPattern(const QString& text) {
 CatalogueStore::CatalogueStore(QString connection, DatabaseUrl url)
     : connection_(std::move(connection)), url_(std::move(url)) {}
 
-CatalogueStore::~CatalogueStore() {
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (db.isValid()) db.close();
-  }
-  QSqlDatabase::removeDatabase(connection_);
-}
+CatalogueStore::~CatalogueStore() { closeConnection(connection_); }
 
 json::Result<std::unique_ptr<CatalogueStore>> CatalogueStore::open(const DatabaseUrl& url) {
-  if (!QSqlDatabase::isDriverAvailable(url.driver))
-    return json::Error{QStringLiteral("the Qt SQL driver %1 is not installed").arg(url.driver)};
   if (url.driver == QLatin1String("QSQLITE") && url.databaseName != QLatin1String(":memory:")) {
     const QString dir = QFileInfo(url.databaseName).absolutePath();
     if (!QDir().mkpath(dir)) return json::Error{QStringLiteral("cannot create the directory %1").arg(dir)};
   }
   // One connection per store, so several servers can live in one process.
   std::unique_ptr<CatalogueStore> store(new CatalogueStore(QString(), url));
-  store->connection_ = QStringLiteral("tovlin-server-%1").arg(quintptr(store.get()), 0, 16);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(url.driver, store->connection_);
-    db.setDatabaseName(url.databaseName);
-    if (!url.host.isEmpty()) db.setHostName(url.host);
-    if (url.port > 0) db.setPort(url.port);
-    if (!url.user.isEmpty()) db.setUserName(url.user);
-    if (!url.password.isEmpty()) db.setPassword(url.password);
-    if (!db.open()) return sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
-    // "already exists, skipping" notices are expected on every start.
-    if (url.driver == QLatin1String("QPSQL")) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
-  }
+  auto name = openConnection(url, QStringLiteral("tovlin-server-%1").arg(quintptr(store.get()), 0, 16));
+  if (!name.ok()) return name.error();
+  store->connection_ = *name;
   // Several processes may start on one PostgreSQL database at once: one at a time creates and seeds.
   const bool shared = url.driver == QLatin1String("QPSQL");
   QSqlDatabase db = QSqlDatabase::database(store->connection_);

@@ -1,5 +1,7 @@
 #include "server/shared_feed.h"
 
+#include "server/sql_connection.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,10 +17,6 @@ namespace {
 constexpr qint64 kMigrationLockKey = 0x746f766c696e02;
 const QString kChannel = QStringLiteral("tovlin_tick");
 const QByteArray kGamesKey = QByteArrayLiteral("games");
-
-json::Error sqlError(const QString& what, const QSqlError& e) {
-  return json::Error{QStringLiteral("%1: %2").arg(what, e.text().trimmed())};
-}
 
 // Schema steps, oldest first; step i brings the schema to version i + 1.
 const char* const kSteps[][3] = {
@@ -62,25 +60,8 @@ QByteArray islandKey(qint64 id) { return QByteArrayLiteral("island:") + QByteArr
 
 json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose) {
   if (url.driver != QLatin1String("QPSQL")) return json::Error{QStringLiteral("a postgres:// database is required")};
-  if (!QSqlDatabase::isDriverAvailable(url.driver))
-    return json::Error{QStringLiteral("the Qt SQL driver QPSQL is not installed")};
   static std::atomic<int> serial{0};
-  const QString name = QStringLiteral("tovlin-%1-%2").arg(purpose).arg(serial.fetch_add(1));
-  QSqlDatabase db = QSqlDatabase::addDatabase(url.driver, name);
-  db.setDatabaseName(url.databaseName);
-  db.setHostName(url.host);
-  if (url.port > 0) db.setPort(url.port);
-  if (!url.user.isEmpty()) db.setUserName(url.user);
-  if (!url.password.isEmpty()) db.setPassword(url.password);
-  db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-  if (!db.open()) {
-    const json::Error e = sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-    return e;
-  }
-  QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
-  return name;
+  return openConnection(url, QStringLiteral("tovlin-%1-%2").arg(purpose).arg(serial.fetch_add(1)));
 }
 
 json::Result<int> LiveSchema::check(const QString& connection) {
@@ -140,11 +121,7 @@ json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& u
 
 FeedWriter::~FeedWriter() {
   timer_.stop();
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (db.isValid()) db.close();  // the session's advisory lock goes with it
-  }
-  QSqlDatabase::removeDatabase(connection_);
+  closeConnection(connection_);  // the session's advisory lock goes with it
 }
 
 void FeedWriter::step() {
@@ -237,11 +214,7 @@ json::Result<std::unique_ptr<ReplicaFeed>> ReplicaFeed::open(const DatabaseUrl& 
 
 ReplicaFeed::~ReplicaFeed() {
   poll_.stop();
-  {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (db.isValid()) db.close();
-  }
-  QSqlDatabase::removeDatabase(connection_);
+  closeConnection(connection_);
 }
 
 bool ReplicaFeed::reconnect() {

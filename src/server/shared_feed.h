@@ -29,7 +29,7 @@ struct LiveSchema {
   static json::Result<int> check(const QString& connection);
 };
 
-// Opens a named PostgreSQL connection; `url` must be a postgres:// one.
+// Opens a named PostgreSQL connection (closeConnection closes it); `url` must be a postgres:// one.
 json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose);
 
 // Writes `source`'s replies to PostgreSQL whenever its revision moves, one

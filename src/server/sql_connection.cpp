@@ -1,0 +1,46 @@
+#include "server/sql_connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tovlin::server {
+
+json::Error sqlError(const QString& what, const QSqlError& e) {
+  return json::Error{QStringLiteral("%1: %2").arg(what, e.text().trimmed())};
+}
+
+json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name) {
+  if (!QSqlDatabase::isDriverAvailable(url.driver))
+    return json::Error{QStringLiteral("the Qt SQL driver %1 is not installed").arg(url.driver)};
+  const bool postgres = url.driver == QLatin1String("QPSQL");
+  json::Error failure;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(url.driver, name);
+    db.setDatabaseName(url.databaseName);
+    if (!url.host.isEmpty()) db.setHostName(url.host);
+    if (url.port > 0) db.setPort(url.port);
+    if (!url.user.isEmpty()) db.setUserName(url.user);
+    if (!url.password.isEmpty()) db.setPassword(url.password);
+    if (postgres) db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (db.open()) {
+      // "already exists, skipping" notices are expected on every start.
+      if (postgres) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+      return name;
+    }
+    failure = sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
+  }
+  QSqlDatabase::removeDatabase(name);
+  return failure;
+}
+
+void closeConnection(const QString& name) {
+  if (name.isEmpty()) return;
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid()) db.close();
+  }  // the last handle must be gone before the name is removed
+  QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace tovlin::server
