@@ -11,10 +11,19 @@ install(FILES ${dist}/tovlin-notch.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 configure_file(${dist}/io.tovlin.TovlinNotch.metainfo.xml ${CMAKE_BINARY_DIR}/dist/io.tovlin.TovlinNotch.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/io.tovlin.TovlinNotch.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# Man pages ship gzip-compressed, as Debian's policy has them; -n keeps the
+# package reproducible (no name or time stamp in the gzip header).
+set(man_pages)
 foreach(page tovlin-notch tovlin tovlin-server)
   configure_file(${dist}/man/${page}.1 ${CMAKE_BINARY_DIR}/dist/man/${page}.1 @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/dist/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(gz ${CMAKE_BINARY_DIR}/dist/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/dist/man/${page}.1 ${gz}
+    DEPENDS ${CMAKE_BINARY_DIR}/dist/man/${page}.1 VERBATIM)
+  list(APPEND man_pages ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
 
 # The unit names the program by the prefix of the install being made (the
 # package's is /usr), so it is written at install time. Under /usr it lands

@@ -14,9 +14,9 @@ namespace tovlin {
 struct PickTeam {
   qint64 id = 0;
   QString name;
-  std::optional<QString> code;
-  std::optional<QString> gender;  // "women" marks a women's team
-  std::optional<QString> imageUrl;
+  std::optional<QString> code{};
+  std::optional<QString> gender{};  // "women" marks a women's team
+  std::optional<QString> imageUrl{};
 
   // Strict: "id" (integer) and "name" (string) required; optionals may be absent or null.
   static json::Result<PickTeam> fromJson(const QJsonValue& v, const QString& path = QStringLiteral("team"));

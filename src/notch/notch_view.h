@@ -31,7 +31,7 @@ struct NotchViewState {
   QList<LiveGame> others;
   // "Updated 2 min ago" once the shown game's refreshes have failed for a
   // while (the wings dim, the card says it); empty while the data is fresh.
-  QString staleNote;
+  QString staleNote{};
 
   // `now` decides staleness; the current time unless a test gives one.
   static NotchViewState of(const NotchModel& model, const QDateTime& now = QDateTime::currentDateTimeUtc());

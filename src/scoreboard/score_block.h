@@ -22,7 +22,7 @@ struct ScoreBlock {
   QString score;
   QString overs;
   ScoreBlockAppearance appearance = ScoreBlockAppearance::active;
-  std::optional<QList<SuperOverRow>> superOverRows;
+  std::optional<QList<SuperOverRow>> superOverRows{};
   ScoreBlockSize size = ScoreBlockSize::defaultSize;
   bool isBatting = false;
   bool compact = false;

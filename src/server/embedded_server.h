@@ -19,7 +19,7 @@ struct EmbeddedOptions {
   quint64 seed = 1;
   double ballsPerMinute = 30;
   LogSink log;  // quiet by default
-  UpdateInfo update;  // what /updates/latest.json announces: the running build, for one
+  UpdateInfo update{};  // what /updates/latest.json announces: the running build, for one
 };
 
 class EmbeddedServer {

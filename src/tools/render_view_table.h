@@ -38,9 +38,9 @@ struct RenderView {
   std::function<RenderScene(const RenderRequest&)> build;
   // Options with a value that this view accepts besides the common ones
   // ("--games"); "--mode=di|lock|widget" also lists the only values allowed.
-  QStringList extraOptions;
+  QStringList extraOptions{};
   // `tovlin render VIEW --help`: the view's own options and defaults, one per line.
-  QString help;
+  QString help{};
 };
 
 struct RenderViewRegistration {

@@ -29,7 +29,7 @@ namespace {
 ui::ImageCache::State loadImage(const QUrl& url) {
   ui::ImageCache& cache = ui::ImageCache::instance();
   cache.request(url, QSizeF(24, 24), 2);
-  QTest::qWaitFor([&] { return cache.state(url) != ui::ImageCache::State::Loading; }, 10000);
+  (void)QTest::qWaitFor([&] { return cache.state(url) != ui::ImageCache::State::Loading; }, 10000);
   return cache.state(url);
 }
 

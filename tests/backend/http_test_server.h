@@ -36,7 +36,7 @@ struct CannedResponse {
   int status = 200;
   QByteArray body;
   bool answer = true;
-  QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
+  QList<QPair<QByteArray, QByteArray>> headers{};  // extra response headers
 };
 
 class HttpTestServer {

@@ -19,7 +19,7 @@ for f in /usr/bin/tovlin-notch /usr/bin/tovlin /usr/bin/tovlin-server \
          /usr/share/applications/io.tovlin.TovlinNotch.desktop \
          /usr/share/icons/hicolor/scalable/apps/tovlin-notch.svg \
          /usr/share/metainfo/io.tovlin.TovlinNotch.metainfo.xml \
-         /usr/share/man/man1/tovlin-notch.1 /usr/share/man/man1/tovlin.1 /usr/share/man/man1/tovlin-server.1 \
+         /usr/share/man/man1/tovlin-notch.1.gz /usr/share/man/man1/tovlin.1.gz /usr/share/man/man1/tovlin-server.1.gz \
          /usr/lib/systemd/system/tovlin-server.service; do
   grep -qx "$f" "$WORK/contents" || fail "missing $f"
 done
@@ -45,7 +45,7 @@ out="$("$WORK/root/usr/bin/tovlin-notch" --version)"
 desktop-file-validate "$WORK/root/usr/share/applications/io.tovlin.TovlinNotch.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/io.tovlin.TovlinNotch.metainfo.xml" >/dev/null || fail "metainfo"
 for page in tovlin-notch tovlin tovlin-server; do
-  MANWIDTH=80 man -l "$WORK/root/usr/share/man/man1/$page.1" 2>&1 >/dev/null | grep . && fail "man page $page"
+  MANWIDTH=80 man -l "$WORK/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | grep . && fail "man page $page"
 done
 grep -q '^ExecStart=/usr/bin/tovlin-server ' "$WORK/root/usr/lib/systemd/system/tovlin-server.service" || fail "unit ExecStart"
 echo "check_package: $(basename "$DEB") ok ($(stat -c %s "$DEB") bytes)"

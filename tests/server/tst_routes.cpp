@@ -63,7 +63,7 @@ class TestRoutes : public QObject {
  private slots:
   void crestTextFitsItsRing() {
     // A long code shrinks into the circle (once "AUSU19" read "USUI"), in a colour that reads on a yellow.
-    for (const QString code : {QStringLiteral("AU"), QStringLiteral("AUS"), QStringLiteral("AUSU19"), QStringLiteral("WWWWWWWW")}) {
+    for (const QString& code : {QStringLiteral("AU"), QStringLiteral("AUS"), QStringLiteral("AUSU19"), QStringLiteral("WWWWWWWW")}) {
       const QImage img = QImage::fromData(CrestPainter::draw(code, QStringLiteral("#FFCD00"))).convertToFormat(QImage::Format_ARGB32);
       QVERIFY(!img.isNull());
       int ink = 0, left = img.width(), right = 0;
@@ -352,7 +352,7 @@ class TestRoutes : public QObject {
   }
 
   void crestsAndAvatarsArePng() {
-    for (const QString path : {QStringLiteral("/images/cricket/teams/10/10.png"), QStringLiteral("/images/cricket/players/1001/1001.png")}) {
+    for (const QString& path : {QStringLiteral("/images/cricket/teams/10/10.png"), QStringLiteral("/images/cricket/players/1001/1001.png")}) {
       const Reply r = routes_->handle(make("GET", path));
       QCOMPARE(r.status, 200);
       QCOMPARE(r.contentType, QByteArray("image/png"));

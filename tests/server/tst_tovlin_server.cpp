@@ -153,7 +153,7 @@ class TestTovlinServer : public QObject {
     now += 30'000;
     QCOMPARE(island().value(QStringLiteral("moment_at")).toString(), QStringLiteral("m2"));
 
-    for (const QByteArray bad : {QByteArray("{}"), QByteArray("[{}]"), QByteArray(R"([{"at":"0"}])"),
+    for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{}]"), QByteArray(R"([{"at":"0"}])"),
                                  QByteArray(R"([{"at":0,"states":{"x":{}}}])"), QByteArray(R"([{"at":0,"moment_at":5}])"),
                                  QByteArray(R"([{"at":-1}])")})
       QVERIFY2(!ScenarioFeed::parse(bad, [] { return qint64(0); }).ok(), bad.constData());
