@@ -6,7 +6,7 @@
 
 namespace tovlin {
 
-CardContext::CardContext(const FenwaPropsBridge& record, CardMode m, ColorScheme s)
+CardContext::CardContext(const FenwaPropsBridge& record, CardMode m, ui::ColorScheme s)
     : p(record), f(record), mode(m), scheme(s), pal(cardPalette(m, s)) {}
 
 QColor widgetAccentTint(WidgetRenderingMode mode) {
@@ -31,7 +31,7 @@ ui::View CardContext::markAccent(const ui::View& v) const {
 }
 
 ui::View cardText(const QString& text, const ui::Font& font, const QColor& color) {
-  return ui::View(ui::Text(text).font(font)).foregroundColor(ui::Paint(color)).lineLimit(1);
+  return ui::View(ui::Text(text).font(font)).foregroundColor(color).lineLimit(1);
 }
 
 ui::Font cardRounded(qreal size, ui::FontWeight weight) { return ui::Font::rounded(size, weight); }
@@ -41,7 +41,7 @@ ui::Font cardCompressed(qreal size, ui::FontWeight weight) {
 }
 
 ui::View cardDivider(const CardContext& c, qreal height) {
-  return ui::Rectangle().fill(ui::Paint(c.divider())).frame(1, height);
+  return ui::Rectangle().fill(c.divider()).frame(1, height);
 }
 
 }  // namespace tovlin

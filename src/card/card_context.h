@@ -20,7 +20,7 @@ struct CardContext {
   FenwaPropsBridge p;
   FenwaCardFacts f;
   CardMode mode = CardMode::di;
-  ColorScheme scheme = ColorScheme::dark;
+  ui::ColorScheme scheme = ui::ColorScheme::Dark;
   CardPalette pal;
   WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
   bool remotePlayerAvatars = false;
@@ -33,7 +33,7 @@ struct CardContext {
   // Inside a part marked for the widget's accent group.
   bool inAccentGroup = false;
 
-  CardContext(const FenwaPropsBridge& record, CardMode m, ColorScheme s);
+  CardContext(const FenwaPropsBridge& record, CardMode m, ui::ColorScheme s);
 
   bool isDI() const { return mode == CardMode::di; }
   bool forHomeWidget() const { return mode == CardMode::widget; }

@@ -8,7 +8,8 @@
 #include "design/team_code.h"
 #include "design/team_colors.h"
 #include "scoreboard/accent_safe_logo_image.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "scoreboard/team_logo.h"
 #include "ui/image.h"
 #include "ui/shape.h"
@@ -107,8 +108,8 @@ ui::View preGameTitle(const CardContext& c) {
 
 ui::View logoBadge(const CardContext& c, const QString& code, qreal size, const std::optional<QString>& imagePath) {
   if (const auto prefetched = prefetchedLogo(c, code)) return accentSafeLogoImage(*prefetched, size);
-  const SemanticColor team = liveActivityTeamPrimary(code);
-  const ui::View circle = ui::Circle().fill(uiPaint(team)).frame(size, size);
+  const ui::DynamicColor team = liveActivityTeamPrimary(code);
+  const ui::View circle = ui::Circle().fill(team).frame(size, size);
   // With an address the team colour stands in while it loads; without one the initial is shown.
   const ui::View placeholder =
       sanitizedLogoURL(imagePath)

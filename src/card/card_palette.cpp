@@ -4,8 +4,8 @@
 
 namespace tovlin {
 
-CardPalette cardPalette(CardMode mode, ColorScheme scheme) {
-  if (mode == CardMode::widget && scheme == ColorScheme::light)
+CardPalette cardPalette(CardMode mode, ui::ColorScheme scheme) {
+  if (mode == CardMode::widget && scheme == ui::ColorScheme::Light)
     return {CXColorsLight::primary, CXColorsLight::label2, CXColorsLight::label3, CXColorsLight::divider,
             CXColorsLight::cardBG};
   return {CXColors::white, CXColors::label2, CXColors::label3, CXColors::divider, CXColors::cardBG};

@@ -3,7 +3,7 @@
 // under a light scheme. Ball and team colours have no light twin.
 
 #include "card/card_facts.h"
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 #include <QColor>
 
@@ -18,6 +18,6 @@ struct CardPalette {
   bool operator==(const CardPalette&) const = default;
 };
 
-CardPalette cardPalette(CardMode mode, ColorScheme scheme);
+CardPalette cardPalette(CardMode mode, ui::ColorScheme scheme);
 
 }  // namespace tovlin

@@ -6,7 +6,8 @@
 #include "design/logo_url.h"
 #include "design/team_colors.h"
 #include "match/adaptive_name.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "ui/image.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -69,10 +70,10 @@ ui::View playerCell(const CardContext& c, const OptPlayer& player, const QString
 }  // namespace
 
 ui::View remoteAvatar(const std::optional<QUrl>& url, const QString& teamCode) {
-  const SemanticColor team = liveActivityTeamPrimary(teamCode);
-  const ui::Paint fill = uiPaint(team.dark.alpha() == 0 ? DesignColors::Accent::brown : team);
+  const ui::DynamicColor team = liveActivityTeamPrimary(teamCode);
+  const ui::Paint fill = ui::Paint(team.dark.alpha() == 0 ? DesignColors::Accent::brown : team);
   const ui::View symbol = ui::View(ui::Symbol(QStringLiteral("person.fill")).size(13))
-                              .foregroundColor(ui::Paint(kAvatarSymbol))
+                              .foregroundColor(kAvatarSymbol)
                               .id(QStringLiteral("avatarSymbol"));
   ui::View content = symbol;
   // The image cache answers once per address; while it loads the symbol stands in.

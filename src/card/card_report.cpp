@@ -25,7 +25,7 @@ QJsonObject cardReport(const FenwaPropsBridge& p) {
       {QStringLiteral("matchupVariant"), matchupVariantName(cxMatchupVariant(f))},
       {QStringLiteral("overBlock"), overBlockKindName(cxOverBlockKind(p, f))},
   };
-  if (const auto badge = cxBadge(p, f, CardMode::di, cardPalette(CardMode::di, ColorScheme::dark)))
+  if (const auto badge = cxBadge(p, f, CardMode::di, cardPalette(CardMode::di, ui::ColorScheme::Dark)))
     o.insert(QStringLiteral("badge"), QJsonObject{{QStringLiteral("text"), badge->text},
                                                   {QStringLiteral("color"), badge->color.name(QColor::HexRgb).toUpper()},
                                                   {QStringLiteral("isLive"), badge->isLive}});

@@ -4,7 +4,8 @@
 #include "design/team_colors.h"
 #include "island/fenwa_di_hug_content_key.h"
 #include "island/local_time_context_key.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -22,7 +23,7 @@ CardMode modeOf(const FenwaExpoLockScreen& card) {
   return card.forHomeWidget ? CardMode::widget : card.isDI ? CardMode::di : CardMode::lock;
 }
 
-ui::View glow(const FenwaCardFacts& f, const QString& code, ColorScheme scheme, ui::UnitPoint at, qreal radius) {
+ui::View glow(const FenwaCardFacts& f, const QString& code, ui::ColorScheme scheme, ui::UnitPoint at, qreal radius) {
   QColor c = liveActivityTeamPrimary(code).resolve(scheme);
   QColor clear = c;
   c.setAlphaF(c.alphaF() * kGlowOpacity * f.glowOpacityMultiplier(code));
@@ -130,7 +131,7 @@ FenwaExpoLockScreen FenwaExpoLockScreen::forNotch(const FenwaPropsBridge& p) {
 ui::View FenwaExpoLockScreen::body() const {
   const FenwaExpoLockScreen card = *this;
   return ui::EnvironmentReader([card](const ui::Environment& env) {
-    CardContext c(card.p, modeOf(card), designColorScheme(env.colorScheme()));
+    CardContext c(card.p, modeOf(card), env.colorScheme());
     c.rendering = env.get<WidgetRenderingModeKey>();
     c.remotePlayerAvatars = env.get<FenwaRemotePlayerAvatarsKey>();
     c.diRowSpacing = env.get<FenwaDIRowSpacingKey>();
@@ -155,7 +156,7 @@ ui::View FenwaExpoLockScreen::body() const {
 ui::View FenwaExpoLockScreen::sideGlows() const {
   const FenwaCardFacts f(p);
   return ui::EnvironmentReader([f](const ui::Environment& env) {
-    const ColorScheme scheme = designColorScheme(env.colorScheme());
+    const ui::ColorScheme scheme = env.colorScheme();
     return ui::ZStack({glow(f, f.leftCode(), scheme, {0, 0.5}, 130), glow(f, f.rightCode(), scheme, {1, 0.5}, 130)});
   });
 }

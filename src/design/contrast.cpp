@@ -30,6 +30,6 @@ QColor readableTextOn(const QColor& fill) {
   return contrastRatio(kDarkText, fill) > onWhite ? kDarkText : white;
 }
 
-SemanticColor readableTextOn(const SemanticColor& fill) { return {readableTextOn(fill.light), readableTextOn(fill.dark)}; }
+ui::DynamicColor readableTextOn(const ui::DynamicColor& fill) { return {readableTextOn(fill.light), readableTextOn(fill.dark)}; }
 
 }  // namespace tovlin

@@ -1,7 +1,7 @@
 #pragma once
 // Text colour for a coloured fill: white where white reads, else the dark label.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 #include <QColor>
 
@@ -17,6 +17,6 @@ inline constexpr double kMinimumTextContrast = 3.0;
 // White when it reaches kMinimumTextContrast against `fill`, else whichever of
 // white and the near-black label reads better.
 QColor readableTextOn(const QColor& fill);
-SemanticColor readableTextOn(const SemanticColor& fill);
+ui::DynamicColor readableTextOn(const ui::DynamicColor& fill);
 
 }  // namespace tovlin

@@ -1,7 +1,7 @@
 #pragma once
 // The match card's two fixed palettes: CXColors on dark surfaces, CXColorsLight on light ones.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 namespace tovlin {
 

@@ -39,10 +39,10 @@ bool laIsWrongTeamForCode(const QString& code, std::optional<qint64> id) {
   return *id != *it;
 }
 
-SemanticColor liveActivityTeamPrimary(const QString& code) {
+ui::DynamicColor liveActivityTeamPrimary(const QString& code) {
   const QString key = laStripW(code).toUpper();
   if (const auto it = gLATeamColorHexByCode.constFind(key); it != gLATeamColorHexByCode.constEnd()) {
-    if (const auto color = laColorFromHex(*it)) return SemanticColor::same(*color);
+    if (const auto color = laColorFromHex(*it)) return fixedColor(*color);
   }
   if (gLARenderHundred) {
     const auto& hundred = kHundredColorByCode();
@@ -51,8 +51,8 @@ SemanticColor liveActivityTeamPrimary(const QString& code) {
   // The id table is keyed by the full code, so a suffixed code misses here.
   std::optional<qint64> id;
   if (const auto it = gLATeamIdByCode.constFind(key); it != gLATeamIdByCode.constEnd()) id = *it;
-  if (laIsWrongTeamForCode(key, id)) return SemanticColor::clear();
-  return laBuiltInTeamColor(key).value_or(SemanticColor::clear());
+  if (laIsWrongTeamForCode(key, id)) return clearColor();
+  return laBuiltInTeamColor(key).value_or(clearColor());
 }
 
 }  // namespace tovlin

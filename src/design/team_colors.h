@@ -2,7 +2,7 @@
 // A team's primary colour: backend colour first, then the hundred-ball table,
 // then the built-in table, with a guard against codes two teams share.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 #include <QString>
 
@@ -17,6 +17,6 @@ std::optional<QColor> laColorFromHex(const std::optional<QString>& hex);
 bool laIsWrongTeamForCode(const QString& code, std::optional<qint64> id);
 
 // Clear when unknown.
-SemanticColor liveActivityTeamPrimary(const QString& code);
+ui::DynamicColor liveActivityTeamPrimary(const QString& code);
 
 }  // namespace tovlin

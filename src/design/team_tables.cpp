@@ -26,25 +26,25 @@ const QHash<QString, qint64>& kLACanonicalIdForCode() {
   return ids;
 }
 
-const QHash<QString, SemanticColor>& kHundredColorByCode() {
-  static const QHash<QString, SemanticColor> colors{
-      {QStringLiteral("BP"), SemanticColor::same(rgbF(1, 0.275, 0))},
-      {QStringLiteral("LS"), SemanticColor::same(rgbF(0, 0, 0.435))},
-      {QStringLiteral("MSG"), SemanticColor::same(rgbF(0.902, 0.094, 0.216))},
-      {QStringLiteral("SL"), SemanticColor::same(rgbF(0.957, 0.353, 0.031))},
-      {QStringLiteral("MIL"), SemanticColor::same(rgbF(0, 0.255, 0.529))},
-      {QStringLiteral("SB"), SemanticColor::same(rgbF(0.102, 0.141, 0.365))},
-      {QStringLiteral("TR"), SemanticColor::same(rgbF(1, 0.247, 0))},
-      {QStringLiteral("WF"), SemanticColor::same(rgbF(1, 0, 0.075))},
+const QHash<QString, ui::DynamicColor>& kHundredColorByCode() {
+  static const QHash<QString, ui::DynamicColor> colors{
+      {QStringLiteral("BP"), fixedColor(rgbF(1, 0.275, 0))},
+      {QStringLiteral("LS"), fixedColor(rgbF(0, 0, 0.435))},
+      {QStringLiteral("MSG"), fixedColor(rgbF(0.902, 0.094, 0.216))},
+      {QStringLiteral("SL"), fixedColor(rgbF(0.957, 0.353, 0.031))},
+      {QStringLiteral("MIL"), fixedColor(rgbF(0, 0.255, 0.529))},
+      {QStringLiteral("SB"), fixedColor(rgbF(0.102, 0.141, 0.365))},
+      {QStringLiteral("TR"), fixedColor(rgbF(1, 0.247, 0))},
+      {QStringLiteral("WF"), fixedColor(rgbF(1, 0, 0.075))},
   };
   return colors;
 }
 
 namespace {
 
-QHash<QString, SemanticColor> builtInTeamColors() {
+QHash<QString, ui::DynamicColor> builtInTeamColors() {
   namespace T = DesignColors::Team;
-  const std::pair<const char*, SemanticColor> rows[] = {
+  const std::pair<const char*, ui::DynamicColor> rows[] = {
       {"RCB", T::rcb}, {"CSK", T::csk}, {"MI", T::mi},   {"KKR", T::kkr}, {"DC", T::dc},   {"RR", T::rr},
       {"PBKS", T::pbks}, {"SRH", T::srh}, {"GT", T::gt}, {"LSG", T::lsg}, {"NZ", T::nzl},  {"SA", T::zaf},
       {"ZAF", T::zaf}, {"IND", T::ind}, {"AUS", T::aus}, {"ENG", T::gbr}, {"GBR", T::gbr}, {"PAK", T::pak},
@@ -55,15 +55,15 @@ QHash<QString, SemanticColor> builtInTeamColors() {
       {"NEP", T::npl}, {"NPL", T::npl}, {"BMU", T::bmu}, {"ITA", T::ita}, {"JPN", T::jpn}, {"JEY", T::jey},
       {"MAS", T::mys}, {"MYS", T::mys}, {"QAT", T::qat}, {"THA", T::tha},
   };
-  QHash<QString, SemanticColor> table;
+  QHash<QString, ui::DynamicColor> table;
   for (const auto& [code, color] : rows) table.insert(QString::fromLatin1(code), color);
   return table;
 }
 
 }  // namespace
 
-std::optional<SemanticColor> laBuiltInTeamColor(const QString& key) {
-  static const QHash<QString, SemanticColor> table = builtInTeamColors();
+std::optional<ui::DynamicColor> laBuiltInTeamColor(const QString& key) {
+  static const QHash<QString, ui::DynamicColor> table = builtInTeamColors();
   const auto it = table.constFind(key);
   if (it == table.constEnd()) return std::nullopt;
   return *it;

@@ -3,7 +3,7 @@
 // match. The current-match tables are process-wide, main thread only, and
 // replaced wholesale by FenwaPropsBridge::decode after every island refresh.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 #include <QHash>
 #include <QImage>
@@ -29,8 +29,8 @@ const QSet<QString>& kLACollidingCodes();
 // The team id that owns the built-in colour of a colliding code.
 const QHash<QString, qint64>& kLACanonicalIdForCode();
 // Colours of the hundred-ball teams, used only while gLARenderHundred is set.
-const QHash<QString, SemanticColor>& kHundredColorByCode();
+const QHash<QString, ui::DynamicColor>& kHundredColorByCode();
 // The DesignColors::Team row selected by an upper-cased display code.
-std::optional<SemanticColor> laBuiltInTeamColor(const QString& key);
+std::optional<ui::DynamicColor> laBuiltInTeamColor(const QString& key);
 
 }  // namespace tovlin

@@ -1,23 +1,12 @@
 #pragma once
-// Font tokens. A token only describes the font; which face renders the rounded
-// design or the compressed width is the view layer's choice.
+// Font tokens, as the view layer's fonts. A token only describes the font;
+// which face renders the rounded design or the compressed width is the view layer's choice.
 
-#include <QFont>
+#include "ui/font.h"
 
 namespace tovlin {
 
-enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
-enum class FontDesign { standard, rounded };  // "default" is a keyword
-enum class FontWidth { standard, compressed };
 enum class TextStyle { largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption, caption2 };
-
-struct FontToken {
-  qreal size = 17;
-  FontWeight weight = FontWeight::regular;
-  FontDesign design = FontDesign::standard;
-  FontWidth width = FontWidth::standard;
-  bool operator==(const FontToken&) const = default;
-};
 
 constexpr qreal textStylePointSize(TextStyle style) {
   switch (style) {
@@ -37,62 +26,46 @@ constexpr qreal textStylePointSize(TextStyle style) {
 }
 
 // A fixed size from the text style: it does not follow a text-size setting.
-constexpr FontToken dtFont(TextStyle style, FontDesign design, FontWeight weight) {
-  return {textStylePointSize(style), weight, design, FontWidth::standard};
-}
-
-// The matching QFont weight (CSS-like 100-900 scale).
-constexpr QFont::Weight qtFontWeight(FontWeight w) {
-  switch (w) {
-    case FontWeight::ultraLight: return QFont::ExtraLight;
-    case FontWeight::thin: return QFont::Thin;
-    case FontWeight::light: return QFont::Light;
-    case FontWeight::regular: return QFont::Normal;
-    case FontWeight::medium: return QFont::Medium;
-    case FontWeight::semibold: return QFont::DemiBold;
-    case FontWeight::bold: return QFont::Bold;
-    case FontWeight::heavy: return QFont::ExtraBold;
-    case FontWeight::black: return QFont::Black;
-  }
-  return QFont::Normal;
+constexpr ui::Font dtFont(TextStyle style, ui::FontDesign design, ui::FontWeight weight) {
+  return {textStylePointSize(style), weight, design, ui::FontWidth::Standard};
 }
 
 namespace DesignTypography {
-inline constexpr FontToken calloutEmphasized = dtFont(TextStyle::callout, FontDesign::rounded, FontWeight::semibold);
-inline constexpr FontToken caption1Regular = dtFont(TextStyle::caption, FontDesign::rounded, FontWeight::regular);
-inline constexpr FontToken caption1Emphasized = dtFont(TextStyle::caption, FontDesign::rounded, FontWeight::semibold);
-inline constexpr FontToken caption2Regular = dtFont(TextStyle::caption2, FontDesign::rounded, FontWeight::regular);
-inline constexpr FontToken caption2Emphasized = dtFont(TextStyle::caption2, FontDesign::rounded, FontWeight::semibold);
-inline constexpr FontToken scoreXLarge{56, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken scoreLarge{40, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken scoreMedium{32, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken scoreSmall{20, FontWeight::medium, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken scoreXSmall{16, FontWeight::medium, FontDesign::standard, FontWidth::compressed};
+inline constexpr ui::Font calloutEmphasized = dtFont(TextStyle::callout, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font caption1Regular = dtFont(TextStyle::caption, ui::FontDesign::Rounded, ui::FontWeight::Regular);
+inline constexpr ui::Font caption1Emphasized = dtFont(TextStyle::caption, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font caption2Regular = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Regular);
+inline constexpr ui::Font caption2Emphasized = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font scoreXLarge{56, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font scoreLarge{40, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font scoreMedium{32, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font scoreSmall{20, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font scoreXSmall{16, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed};
 }  // namespace DesignTypography
 
-inline constexpr FontToken kMomentTitleFont{16, FontWeight::heavy, FontDesign::rounded, FontWidth::standard};
-inline constexpr FontToken kMomentSubtitleFont{16, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
+inline constexpr ui::Font kMomentTitleFont{16, ui::FontWeight::Heavy, ui::FontDesign::Rounded, ui::FontWidth::Standard};
+inline constexpr ui::Font kMomentSubtitleFont{16, ui::FontWeight::Semibold, ui::FontDesign::Rounded, ui::FontWidth::Standard};
 
 // The closed notch's two wings, sized for the notch's height.
-inline constexpr FontToken kCompactScoreFont{15, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken kCompactOversFont{9, FontWeight::regular, FontDesign::rounded, FontWidth::standard};
-inline constexpr FontToken kCompactMonogramFont{11, FontWeight::bold, FontDesign::rounded, FontWidth::standard};
-inline constexpr FontToken kTestStateWordFont{10, FontWeight::medium, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken kTestStateNumberFont{16, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
+inline constexpr ui::Font kCompactScoreFont{15, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font kCompactOversFont{9, ui::FontWeight::Regular, ui::FontDesign::Rounded, ui::FontWidth::Standard};
+inline constexpr ui::Font kCompactMonogramFont{11, ui::FontWeight::Bold, ui::FontDesign::Rounded, ui::FontWidth::Standard};
+inline constexpr ui::Font kTestStateWordFont{10, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font kTestStateNumberFont{16, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
 
 // The multi-innings score block: smaller lines than the limited-overs block,
 // so two innings fit in the same height. Both innings share the overs type.
 namespace TestScoreTypography {
-inline constexpr FontToken firstInningsScore{17, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken firstInningsScoreCompact{14, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken currentScore = DesignTypography::scoreLarge;
-inline constexpr FontToken currentScoreCompact{26, FontWeight::semibold, FontDesign::standard, FontWidth::compressed};
-inline constexpr FontToken overs{12, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
-inline constexpr FontToken oversCompact{10, FontWeight::semibold, FontDesign::rounded, FontWidth::standard};
+inline constexpr ui::Font firstInningsScore{17, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font firstInningsScoreCompact{14, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font currentScore = DesignTypography::scoreLarge;
+inline constexpr ui::Font currentScoreCompact{26, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font overs{12, ui::FontWeight::Semibold, ui::FontDesign::Rounded, ui::FontWidth::Standard};
+inline constexpr ui::Font oversCompact{10, ui::FontWeight::Semibold, ui::FontDesign::Rounded, ui::FontWidth::Standard};
 }  // namespace TestScoreTypography
 
 // The icons of the review and injury ball badges, small and large.
-inline constexpr FontToken kBallBadgeIconSmallFont{16, FontWeight::medium};
-inline constexpr FontToken kBallBadgeIconLargeFont{24, FontWeight::medium};
+inline constexpr ui::Font kBallBadgeIconSmallFont{16, ui::FontWeight::Medium};
+inline constexpr ui::Font kBallBadgeIconLargeFont{24, ui::FontWeight::Medium};
 
 }  // namespace tovlin

@@ -5,7 +5,7 @@
 #include "design/graphemes.h"
 #include "design/team_colors.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/team_logo.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -26,9 +26,9 @@ ui::View compactMonogram(const QString& code) {
   // The wings sit on black whatever the scheme, so always the dark value; the
   // initial is white unless the team colour is too light for it (a yellow).
   const QColor fill = liveActivityTeamPrimary(code).dark;
-  return ui::ZStack({ui::Circle().fill(ui::Paint(fill)),
-                     ui::View(ui::Text(graphemePrefix(code, 1)).font(uiFont(kCompactMonogramFont)))
-                         .foregroundColor(ui::Paint(readableTextOn(fill)))
+  return ui::ZStack({ui::Circle().fill(fill),
+                     ui::View(ui::Text(graphemePrefix(code, 1)).font(kCompactMonogramFont))
+                         .foregroundColor(readableTextOn(fill))
                          .lineLimit(1)});
 }
 
@@ -47,13 +47,13 @@ ui::View DICompactPill::body() const {
       teamLogo(code, imagePath, kCompactLogoSize, compactMonogram(code)).id(QStringLiteral("logo"));
   const ui::View numbers = ui::VStack(
       0, ui::HAlign::Center,
-      {ui::View(ui::Text(scoreText()).font(uiFont(kCompactScoreFont)))
-           .foregroundColor(ui::Paint(CXColors::white))
+      {ui::View(ui::Text(scoreText()).font(kCompactScoreFont))
+           .foregroundColor(CXColors::white)
            .lineLimit(1)
            .minimumScaleFactor(kPillMinimumScale)
            .id(QStringLiteral("score")),
-       ui::View(ui::Text(oversText()).font(uiFont(kCompactOversFont)))
-           .foregroundColor(ui::Paint(CXColors::label2))
+       ui::View(ui::Text(oversText()).font(kCompactOversFont))
+           .foregroundColor(CXColors::label2)
            .lineLimit(1)
            .minimumScaleFactor(kPillMinimumScale)
            .id(QStringLiteral("overs"))});

@@ -2,7 +2,7 @@
 
 #include "design/cx_colors.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "ui/stack.h"
 #include "ui/text.h"
 
@@ -10,12 +10,12 @@ namespace tovlin {
 
 ui::View DITestStatePill::body() const {
   return ui::VStack(0, ui::HAlign::Center,
-                    {ui::View(ui::Text(word.toUpper()).font(uiFont(kTestStateWordFont)))
-                         .foregroundColor(ui::Paint(CXColors::label2))
+                    {ui::View(ui::Text(word.toUpper()).font(kTestStateWordFont))
+                         .foregroundColor(CXColors::label2)
                          .lineLimit(1)
                          .fixedSize(),
-                     ui::View(ui::Text(number).font(uiFont(kTestStateNumberFont)))
-                         .foregroundColor(ui::Paint(CXColors::white))
+                     ui::View(ui::Text(number).font(kTestStateNumberFont))
+                         .foregroundColor(CXColors::white)
                          .lineLimit(1)
                          .fixedSize()})
       .padding(ui::Edge::Horizontal, 5);

@@ -4,7 +4,7 @@
 #include "design/typography.h"
 #include "island/score_row_sides.h"
 #include "match/status_rules.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/la_team_lock_up.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "scoreboard/score_block.h"
@@ -96,8 +96,8 @@ ui::View FenwaLockScreenScoreRow::body() const {
 
     ui::View centre;
     if (row.state.matchState() == LiveActivityMatchState::preGame) {
-      centre = ui::View(ui::Text(row.preGameText()).font(uiFont(DesignTypography::calloutEmphasized)))
-                   .foregroundColor(uiPaint(DesignColors::Labels::primary))
+      centre = ui::View(ui::Text(row.preGameText()).font(DesignTypography::calloutEmphasized))
+                   .foregroundColor(DesignColors::Labels::primary)
                    .multilineTextAlignment(ui::TextAlignment::Center)
                    .lineLimit(2)
                    .minimumScaleFactor(0.8)
@@ -106,7 +106,7 @@ ui::View FenwaLockScreenScoreRow::body() const {
                    .id(QStringLiteral("preGame"));
     } else {
       const ui::View divider = ui::Rectangle()
-                                   .fill(uiPaint(DesignColors::BackgroundsTransparent::primary))
+                                   .fill(DesignColors::BackgroundsTransparent::primary)
                                    .frame(kDividerWidth, row.dividerHeight(compact))
                                    .id(QStringLiteral("divider"));
       ui::View left, right;

@@ -5,7 +5,7 @@
 #include "island/local_time_context_key.h"
 #include "match/start_time.h"
 #include "match/status_rules.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "ui/readers.h"
 #include "ui/stack.h"
@@ -16,8 +16,8 @@ namespace tovlin {
 
 namespace {
 
-ui::View label(const QString& text, const FontToken& font, const SemanticColor& color) {
-  return ui::View(ui::Text(text).font(uiFont(font))).foregroundColor(uiPaint(color)).lineLimit(1);
+ui::View label(const QString& text, const ui::Font& font, const ui::DynamicColor& color) {
+  return ui::View(ui::Text(text).font(font)).foregroundColor(color).lineLimit(1);
 }
 
 ui::View statusView(const FenwaLockScreenTopRow& row, const ui::Environment& env) {
@@ -28,12 +28,12 @@ ui::View statusView(const FenwaLockScreenTopRow& row, const ui::Environment& env
   if (s.matchState() == LiveActivityMatchState::live) {
     return ui::HStack(4, ui::VAlign::Center,
                       {ui::View(ui::Symbol(QStringLiteral("smallcircle.filled.circle.fill")))
-                           .font(uiFont(DesignTypography::caption1Emphasized))
+                           .font(DesignTypography::caption1Emphasized)
                            .id(QStringLiteral("liveDot")),
                        label(QStringLiteral("LIVE"),
                              compact ? DesignTypography::caption1Emphasized : DesignTypography::caption1Regular,
                              DesignColors::Accent::red)})
-        .foregroundColor(uiPaint(DesignColors::Accent::red));
+        .foregroundColor(DesignColors::Accent::red);
   }
   if (s.matchState() == LiveActivityMatchState::preGame && row.attributes.scheduledStartAt) {
     if (const auto start = formatLocalStartTime(*row.attributes.scheduledStartAt, env.get<LocalTimeContextKey>()))

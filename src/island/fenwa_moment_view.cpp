@@ -7,7 +7,7 @@
 #include "design/radii.h"
 #include "design/team_colors.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 #include "ui/text.h"
@@ -24,8 +24,8 @@ constexpr qreal kWicketSpacing = 6;
 
 bool present(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
-ui::View label(const QString& text, const FontToken& font, const ui::Paint& ink) {
-  return ui::View(ui::Text(text).font(uiFont(font))).foregroundColor(ink).lineLimit(1);
+ui::View label(const QString& text, const ui::Font& font, const ui::Paint& ink) {
+  return ui::View(ui::Text(text).font(font)).foregroundColor(ink).lineLimit(1);
 }
 
 }  // namespace
@@ -39,9 +39,9 @@ std::pair<QString, QString> FenwaMomentView::splitWicketTitle(const QString& tit
 ui::Paint FenwaMomentView::background() const {
   const QString kind = state.activeMomentKind.value_or(QString());
   if (kind == u"milestone") return milestoneGradient();
-  if (kind == u"wicket") return uiPaint(DesignColors::Accent::red);
+  if (kind == u"wicket") return ui::Paint(DesignColors::Accent::red);
   if (kind == u"postGame" && state.activeMomentWinnerTeamCode)
-    return uiPaint(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode));
+    return ui::Paint(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode));
   return ui::Paint(kLockScreenCardBackground);
 }
 
@@ -50,7 +50,7 @@ ui::View FenwaMomentView::body() const {
   const QString title = state.activeMomentTitle.value_or(QString()).toUpper();
   // White, unless a winner's colour is too light for it.
   const ui::Paint ink = state.activeMomentKind == QStringLiteral("postGame") && state.activeMomentWinnerTeamCode
-                            ? uiPaint(readableTextOn(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode)))
+                            ? ui::Paint(readableTextOn(liveActivityTeamPrimary(*state.activeMomentWinnerTeamCode)))
                             : ui::Paint(CXColors::white);
 
   ui::View content;

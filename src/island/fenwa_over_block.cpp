@@ -3,7 +3,7 @@
 #include "design/design_colors.h"
 #include "design/typography.h"
 #include "scoreboard/ball_badge_strip_item.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/flexible_ball_by_ball_badge_strip.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "ui/readers.h"
@@ -18,9 +18,9 @@ namespace {
 // Where the strip's left-edge fade becomes fully opaque.
 constexpr qreal kStripFadeEnd = 0.18;
 
-ui::View line(const QString& text, const FontToken& font) {
-  return ui::View(ui::Text(text).font(uiFont(font)))
-      .foregroundColor(uiPaint(DesignColors::Labels::primary))
+ui::View line(const QString& text, const ui::Font& font) {
+  return ui::View(ui::Text(text).font(font))
+      .foregroundColor(DesignColors::Labels::primary)
       .lineLimit(1);
 }
 
@@ -59,7 +59,7 @@ ui::View postGame(const FenwaOverBlock& block, bool compact) {
          ui::Spacer(8),
          ui::HStack(8, ui::VAlign::Center,
                     {ui::Circle()
-                         .fill(uiPaint(DesignColors::BackgroundsTransparent::primary))
+                         .fill(DesignColors::BackgroundsTransparent::primary)
                          .frame(marker, marker)
                          .clipShape(ui::Circle())
                          .id(QStringLiteral("playerMarker")),

@@ -2,7 +2,8 @@
 
 #include "design/design_colors.h"
 #include "design/graphemes.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "ui/image.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -15,7 +16,7 @@ namespace tovlin {
 ui::View LiveGamePill::crest(const std::optional<QString>& url, const QString& code) {
   const ui::View placeholder = ui::Text(graphemePrefix(code, 3))
                                    .font(ui::Font::rounded(8, ui::FontWeight::Bold))
-                                   .foregroundColor(uiPaint(DesignColors::Labels::tertiary));
+                                   .foregroundColor(DesignColors::Labels::tertiary);
   // The address is used as given; only a well-formed one is loaded.
   const QUrl address = url ? QUrl(*url, QUrl::StrictMode) : QUrl();
   const ui::View content = address.isValid() && !address.isRelative()
@@ -35,22 +36,22 @@ ui::View LiveGamePill::body() const {
                                 {
                                     ui::HStack(5, ui::VAlign::Center,
                                                {
-                                                   ui::Circle().fill(uiPaint(DesignColors::Accent::red)).frame(6, 6),
+                                                   ui::Circle().fill(DesignColors::Accent::red).frame(6, 6),
                                                    ui::Text(game.localCode + QStringLiteral(" v ") + game.visitorCode)
                                                        .font(matchupFont)
-                                                       .foregroundColor(uiPaint(DesignColors::Labels::primary))
+                                                       .foregroundColor(DesignColors::Labels::primary)
                                                        .lineLimit(1),
                                                }),
                                     game.subtitle.isEmpty()
                                         ? ui::Empty()
                                         : ui::Text(game.subtitle)
                                               .font(ui::Font::rounded(12))
-                                              .foregroundColor(uiPaint(DesignColors::Labels::tertiary))
+                                              .foregroundColor(DesignColors::Labels::tertiary)
                                               .lineLimit(1),
                                 }),
                  })
           .padding(ui::Edges{8, 14, 8, 14})
-          .background(ui::Capsule(ui::CornerStyle::Continuous).fill(uiPaint(DesignColors::BackgroundsSolid::secondary)));
+          .background(ui::Capsule(ui::CornerStyle::Continuous).fill(DesignColors::BackgroundsSolid::secondary));
   return ui::Button(label, onPress ? onPress : std::function<void()>([] {}));
 }
 

@@ -11,7 +11,8 @@
 #include "notch/fenwa_di_expanded.h"
 #include "notch/live_game_pill.h"
 #include "notch/notch_model.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "ui/activity_indicator.h"
 #include "ui/custom_layout.h"
 #include "ui/layout.h"
@@ -47,8 +48,8 @@ qreal lerp(qreal a, qreal b, qreal t) { return a + (b - a) * t; }
 // The strip of other games' side insets, also the length of its edge fades.
 constexpr qreal kStripInset = 16;
 
-ui::Paint primary() { return uiPaint(DesignColors::Labels::primary); }
-ui::Paint tertiary() { return uiPaint(DesignColors::Labels::tertiary); }
+ui::Paint primary() { return ui::Paint(DesignColors::Labels::primary); }
+ui::Paint tertiary() { return ui::Paint(DesignColors::Labels::tertiary); }
 
 ui::Shape notchShape(qreal radius) {
   return ui::UnevenRoundedRectangle({0, radius, radius, 0}, ui::CornerStyle::Continuous);
@@ -156,7 +157,7 @@ ui::View NotchView::expandedCard() const {
   }
 
   ui::Views rows{
-      ui::Rectangle().fill(ui::Paint(QColor(Qt::transparent))).frame(std::nullopt, notchHeight + 22),
+      ui::Rectangle().fill(QColor(Qt::transparent)).frame(std::nullopt, notchHeight + 22),
       match.padding(ui::Edge::Horizontal, kMatchInset).id(QStringLiteral("match")),
   };
   if (!state.staleNote.isEmpty()) {
@@ -169,7 +170,7 @@ ui::View NotchView::expandedCard() const {
   if (!state.others.isEmpty()) {
     rows.push_back(ui::EnvironmentReader([](const ui::Environment& env) {
                      return ui::Rectangle()
-                         .fill(uiColor(DesignColors::Labels::tertiary).opacity(0.3))
+                         .fill(DesignColors::Labels::tertiary.opacity(0.3))
                          .frame(std::nullopt, 1 / std::max<qreal>(1, env.displayScale()));
                    })
                        .padding(ui::Edge::Horizontal, 12)

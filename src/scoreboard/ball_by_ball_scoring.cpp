@@ -4,7 +4,8 @@
 #include "design/cx_colors.h"
 #include "design/moment_colors.h"
 #include "design/design_colors.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 #include "ui/symbol.h"
@@ -20,22 +21,22 @@ bool isQuietRun(T t) { return t == T::run0 || t == T::run1 || t == T::run2 || t 
 
 ui::View badgeBackground(T type, const ui::Shape& shape) {
   switch (type) {
-    case T::run4: return shape.fill(uiPaint(DesignColors::Accent::blue));
-    case T::run6: return shape.fill(uiPaint(DesignColors::Accent::purple));
-    case T::wicket: return shape.fill(uiPaint(DesignColors::Accent::red));
-    case T::extras: return shape.fill(uiPaint(DesignColors::Accent::brown));
+    case T::run4: return shape.fill(DesignColors::Accent::blue);
+    case T::run6: return shape.fill(DesignColors::Accent::purple);
+    case T::wicket: return shape.fill(DesignColors::Accent::red);
+    case T::extras: return shape.fill(DesignColors::Accent::brown);
     case T::milestone: return shape.fill(milestoneGradient());
     case T::injury:
-      return ui::ZStack({shape.fill(uiPaint(DesignColors::BackgroundsSolid::secondary)),
-                         shape.strokeBorder(uiPaint(DesignColors::Accent::red), 1)});
-    case T::drs: return shape.fill(uiPaint(DesignColors::Accent::mint));
-    default: return shape.fill(uiPaint(DesignColors::BackgroundsTransparent::primary));
+      return ui::ZStack({shape.fill(DesignColors::BackgroundsSolid::secondary),
+                         shape.strokeBorder(DesignColors::Accent::red, 1)});
+    case T::drs: return shape.fill(DesignColors::Accent::mint);
+    default: return shape.fill(DesignColors::BackgroundsTransparent::primary);
   }
 }
 
 // The text and icon colour on a badge's fill: white, unless white does not read
 // on it (a mint review badge, an injury badge on the light scheme's white).
-SemanticColor inkOn(T type) {
+ui::DynamicColor inkOn(T type) {
   switch (type) {
     case T::run4: return readableTextOn(DesignColors::Accent::blue);
     case T::run6: return readableTextOn(DesignColors::Accent::purple);
@@ -49,9 +50,9 @@ SemanticColor inkOn(T type) {
       const QColor top = kMomentMilestoneGradientTop, bottom = kMomentMilestoneGradientBottom;
       const QColor mid = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
                                           (top.blueF() + bottom.blueF()) / 2);
-      return SemanticColor::same(readableTextOn(mid));
+      return fixedColor(readableTextOn(mid));
     }
-    default: return SemanticColor::same(CXColors::white);
+    default: return fixedColor(CXColors::white);
   }
 }
 
@@ -67,20 +68,20 @@ ui::View BallByBallScoring::body() const {
 
   ui::View content;
   if (text) {
-    const ui::Paint color = isQuietRun(type) ? uiPaint(DesignColors::Labels::primary) : uiPaint(inkOn(type));
-    content = ui::View(ui::Text(*text).font(uiFont(m.font)))
+    const ui::Paint color = isQuietRun(type) ? ui::Paint(DesignColors::Labels::primary) : ui::Paint(inkOn(type));
+    content = ui::View(ui::Text(*text).font(m.font))
                   .foregroundColor(color)
                   .lineLimit(1)
                   .multilineTextAlignment(ui::TextAlignment::Center)
                   .fixedSize(true, false);
   } else if (type == T::drs) {
     content = ui::View(ui::Symbol(QStringLiteral("video.fill")).size(m.iconFont.size))
-                  .font(uiFont(m.iconFont))
-                  .foregroundColor(uiPaint(inkOn(type)));
+                  .font(m.iconFont)
+                  .foregroundColor(inkOn(type));
   } else if (type == T::injury) {
     content = ui::View(ui::Symbol(QStringLiteral("bandage.fill")).size(m.iconFont.size))
-                  .font(uiFont(m.iconFont))
-                  .foregroundColor(uiPaint(DesignColors::Accent::red));
+                  .font(m.iconFont)
+                  .foregroundColor(DesignColors::Accent::red);
   }
 
   const ui::Shape shape = ui::RoundedRectangle(m.cornerRadius, ui::CornerStyle::Continuous);

@@ -22,8 +22,8 @@ std::optional<BallByBallScoringSize> ballByBallScoringSize(const QString& raw);
 struct BallBadgeMetrics {
   qreal height;          // also the minimum width
   qreal textPadding;     // each side, when the badge shows text
-  FontToken font;
-  FontToken iconFont;
+  ui::Font font;
+  ui::Font iconFont;
   qreal cornerRadius;
 };
 

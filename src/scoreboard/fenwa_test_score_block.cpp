@@ -2,7 +2,7 @@
 
 #include "design/design_colors.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/scoreboard_number.h"
 #include "ui/stack.h"
 #include "ui/text.h"
@@ -11,18 +11,18 @@ namespace tovlin {
 
 ui::View FenwaTestScoreBlock::body() const {
   const ui::HAlign edge = huggingEdge(teamSide);
-  const FontToken firstScoreFont =
+  const ui::Font firstScoreFont =
       compact ? TestScoreTypography::firstInningsScoreCompact : TestScoreTypography::firstInningsScore;
-  const FontToken scoreFont = compact ? TestScoreTypography::currentScoreCompact : TestScoreTypography::currentScore;
-  const FontToken oversFont = compact ? TestScoreTypography::oversCompact : TestScoreTypography::overs;
-  const SemanticColor color = isActive ? DesignColors::Labels::primary : DesignColors::Labels::tertiary;
+  const ui::Font scoreFont = compact ? TestScoreTypography::currentScoreCompact : TestScoreTypography::currentScore;
+  const ui::Font oversFont = compact ? TestScoreTypography::oversCompact : TestScoreTypography::overs;
+  const ui::DynamicColor color = isActive ? DesignColors::Labels::primary : DesignColors::Labels::tertiary;
 
   ui::Views lines;
   if (firstInnings) {
-    const ui::Text text = ui::Text(firstInnings->score).font(uiFont(firstScoreFont)) +
-                          ui::Text(QStringLiteral(" ") + firstInnings->overs).font(uiFont(oversFont));
+    const ui::Text text = ui::Text(firstInnings->score).font(firstScoreFont) +
+                          ui::Text(QStringLiteral(" ") + firstInnings->overs).font(oversFont);
     lines.push_back(ui::View(text)
-                        .foregroundColor(uiPaint(DesignColors::Labels::tertiary))
+                        .foregroundColor(DesignColors::Labels::tertiary)
                         .lineLimit(1)
                         .minimumScaleFactor(0.85)
                         .frame({.maxWidth = ui::Infinity, .alignment = {edge, ui::VAlign::Center}})

@@ -4,7 +4,7 @@
 #include "design/graphemes.h"
 #include "design/team_code.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "scoreboard/team_logo.h"
 #include "ui/readers.h"
@@ -19,12 +19,12 @@ ui::View laTeamMonogram(const QString& code) {
   // No code yet: the placeholder team glyph, not a blank disc.
   const QString shown = graphemePrefix(code.trimmed(), 3);
   if (shown.isEmpty())
-    return ui::ZStack({ui::Circle().fill(uiPaint(DesignColors::BackgroundsTransparent::primary)),
+    return ui::ZStack({ui::Circle().fill(DesignColors::BackgroundsTransparent::primary),
                        ui::View(ui::Symbol(QStringLiteral("person.fill")).size(14))
-                           .foregroundColor(uiPaint(DesignColors::Labels::secondary))});
-  return ui::ZStack({ui::Circle().fill(uiPaint(DesignColors::BackgroundsTransparent::primary)),
-                     ui::View(ui::Text(shown).font(uiFont(DesignTypography::caption2Emphasized)))
-                         .foregroundColor(uiPaint(DesignColors::Labels::secondary))
+                           .foregroundColor(DesignColors::Labels::secondary)});
+  return ui::ZStack({ui::Circle().fill(DesignColors::BackgroundsTransparent::primary),
+                     ui::View(ui::Text(shown).font(DesignTypography::caption2Emphasized))
+                         .foregroundColor(DesignColors::Labels::secondary)
                          .lineLimit(1)});
 }
 
@@ -32,15 +32,15 @@ ui::View LATeamLockUp::body() const {
   const LATeamLockUp lockUp = *this;
   return ui::EnvironmentReader([lockUp](const ui::Environment& env) {
     const bool compact = env.get<LiveActivityCompactKey>();
-    const FontToken font = compact ? DesignTypography::caption2Emphasized : DesignTypography::calloutEmphasized;
+    const ui::Font font = compact ? DesignTypography::caption2Emphasized : DesignTypography::calloutEmphasized;
     const ui::View logo =
         teamLogo(lockUp.code, lockUp.imagePath, logoSize(compact), laTeamMonogram(lockUp.code)).id(QStringLiteral("logo"));
     const QString label = laStripW(lockUp.code);
     // Without a code there is no label line, so the logo alone sets the row's middle.
     if (label.trimmed().isEmpty()) return logo.fixedSize(true, false);
     return ui::VStack(4, ui::HAlign::Center,
-                      {logo, ui::View(ui::Text(label).font(uiFont(font)))
-                                 .foregroundColor(uiPaint(DesignColors::Labels::primary))
+                      {logo, ui::View(ui::Text(label).font(font))
+                                 .foregroundColor(DesignColors::Labels::primary)
                                  .lineLimit(1)})
         .fixedSize(true, false);
   });

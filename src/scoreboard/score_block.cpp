@@ -2,7 +2,7 @@
 
 #include "design/design_colors.h"
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/scoreboard_number.h"
 #include "scoreboard/super_over_block.h"
 #include "ui/layout.h"
@@ -22,9 +22,9 @@ constexpr qreal kMarkerGlyph = 10;
 
 ui::View battingMarker() {
   return ui::ZStack({ui::Circle().fill(ui::Material::UltraThin),
-                     ui::Circle().fill(uiPaint(DesignColors::BackgroundsTransparent::tertiary)),
+                     ui::Circle().fill(DesignColors::BackgroundsTransparent::tertiary),
                      ui::View(ui::Symbol(QStringLiteral("batter")).resizable())
-                         .foregroundColor(uiPaint(DesignColors::Accent::gold))
+                         .foregroundColor(DesignColors::Accent::gold)
                          .frame(kMarkerGlyph, kMarkerGlyph)})
       .frame(kMarkerDiameter, kMarkerDiameter);
 }
@@ -36,21 +36,21 @@ qreal ScoreBlock::width() const {
   return size == ScoreBlockSize::large ? 130 : 84;
 }
 
-FontToken ScoreBlock::scoreFont() const {
+ui::Font ScoreBlock::scoreFont() const {
   return compact                         ? DesignTypography::scoreMedium
          : size == ScoreBlockSize::large ? DesignTypography::scoreXLarge
                                          : DesignTypography::scoreLarge;
 }
 
-FontToken ScoreBlock::oversFont() const {
+ui::Font ScoreBlock::oversFont() const {
   return compact ? DesignTypography::caption1Emphasized : DesignTypography::calloutEmphasized;
 }
 
-qreal sharedTextScale(const QStringList& texts, const FontToken& font, qreal width, qreal minimum) {
+qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum) {
   qreal scale = 1;
   for (const QString& t : texts) {
     // The same fitting the block's own line does, so the two agree to the bit.
-    const ui::View line = ui::View(ui::Text(t).font(uiFont(font))).lineLimit(1).minimumScaleFactor(minimum);
+    const ui::View line = ui::View(ui::Text(t).font(font)).lineLimit(1).minimumScaleFactor(minimum);
     const ui::LayoutResult r = ui::layout(line.frame({.minWidth = width, .maxWidth = width, .alignment = ui::Leading}),
                                           QSizeF(width, 1000));
     if (const ui::LayoutNode* n = r.findKind(ui::NodeKind::Text); n && n->textFit) scale = std::min(scale, n->textFit->scale);
@@ -81,8 +81,8 @@ ui::HAlign ScoreBlock::huggingEdge() const {
 
 ui::View ScoreBlock::body() const {
   const ui::HAlign edge = huggingEdge();
-  const SemanticColor color = textColor(appearance);
-  FontToken scoreFont = this->scoreFont(), oversFont = this->oversFont();
+  const ui::DynamicColor color = textColor(appearance);
+  ui::Font scoreFont = this->scoreFont(), oversFont = this->oversFont();
   scoreFont.size *= std::clamp<qreal>(scoreScale, kScoreMinimumScale, 1);
   oversFont.size *= std::clamp<qreal>(oversScale, kScoreMinimumScale, 1);
 

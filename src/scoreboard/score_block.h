@@ -33,8 +33,8 @@ struct ScoreBlock {
   qreal oversScale = 1;
 
   qreal width() const;
-  FontToken scoreFont() const;
-  FontToken oversFont() const;
+  ui::Font scoreFont() const;
+  ui::Font oversFont() const;
   ui::HAlign huggingEdge() const;
   // Ids inside: "score", "overs", "superOvers", "battingMarker".
   ui::View body() const;
@@ -48,7 +48,7 @@ inline constexpr qreal kScoreMinimumScale = 0.6;
 // The one factor that lets every text fit `width` in `font` (1 when all fit,
 // never below `minimum`), from the embedded fonts' real widths; texts drawn
 // side by side share it so neither looks bigger than the other.
-qreal sharedTextScale(const QStringList& texts, const FontToken& font, qreal width, qreal minimum);
+qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum);
 
 // Sets one shared score scale and one shared overs scale on the blocks of a row.
 void shareScales(std::vector<ScoreBlock*> blocks);

@@ -6,7 +6,7 @@ namespace tovlin {
 
 enum class ScoreBlockAppearance { active, lost, lostSuperOver };
 
-constexpr SemanticColor textColor(ScoreBlockAppearance a) {
+constexpr ui::DynamicColor textColor(ScoreBlockAppearance a) {
   switch (a) {
     case ScoreBlockAppearance::active: return DesignColors::Labels::primary;
     case ScoreBlockAppearance::lost: return DesignColors::Labels::secondary;

@@ -2,7 +2,7 @@
 // A number text (runs, overs) that pops when its value changes. Give it an
 // `.id(...)` so the pop is tracked across rebuilds.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 #include "design/typography.h"
 #include "ui/view.h"
 
@@ -12,8 +12,8 @@ namespace tovlin {
 
 struct ScoreboardNumber {
   QString value;
-  FontToken font;
-  SemanticColor color;
+  ui::Font font;
+  ui::DynamicColor color;
 
   // Scales to 1.14 at once on a new value, then springs back (0.28 s, damping 0.65).
   ui::View body() const;

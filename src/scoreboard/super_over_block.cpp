@@ -1,7 +1,7 @@
 #include "scoreboard/super_over_block.h"
 
 #include "design/typography.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
 #include "scoreboard/scoreboard_number.h"
 #include "ui/stack.h"
 #include "ui/text.h"
@@ -22,8 +22,8 @@ ui::View SuperOverBlock::body() const {
   for (const SuperOverRow& row : rows) {
     ui::View entry;
     if (row.noteText) {
-      entry = ui::View(ui::Text(*row.noteText).font(uiFont(DesignTypography::caption1Regular)))
-                  .foregroundColor(uiPaint(textColor))
+      entry = ui::View(ui::Text(*row.noteText).font(DesignTypography::caption1Regular))
+                  .foregroundColor(textColor)
                   .lineLimit(kNoteLineLimit)
                   .multilineTextAlignment(alignment == ui::HAlign::Trailing ? ui::TextAlignment::Trailing
                                                                             : ui::TextAlignment::Leading);

@@ -1,7 +1,7 @@
 #pragma once
 // The super-over lines (or notes) under a main score, in a fixed width.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 #include "scoreboard/super_over_row.h"
 #include "ui/geometry.h"
 #include "ui/view.h"
@@ -13,7 +13,7 @@ namespace tovlin {
 struct SuperOverBlock {
   QList<SuperOverRow> rows;
   ui::HAlign alignment = ui::HAlign::Center;
-  SemanticColor textColor;
+  ui::DynamicColor textColor;
   qreal layoutWidth = 0;
 
   ui::View body() const;

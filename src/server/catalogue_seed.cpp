@@ -12,7 +12,7 @@ namespace {
 // A team's colour is the one the app draws it in without help.
 QString colourOf(const QString& code, TeamKind kind) {
   const QString key = laStripW(code).toUpper();
-  std::optional<SemanticColor> colour;
+  std::optional<ui::DynamicColor> colour;
   if (kind == TeamKind::Hundred || kind == TeamKind::HundredWomen) {
     const auto it = kHundredColorByCode().constFind(key);
     if (it != kHundredColorByCode().constEnd()) colour = *it;

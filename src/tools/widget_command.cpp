@@ -166,8 +166,8 @@ int runShow(const QStringList& args, CommandIo& io) {
       else return usageError(io, QStringLiteral("--rendering is full, accented or vibrant"));
     } else if (a == u"--scheme" && hasValue) {
       const QString v = args[++i];
-      if (v == u"light") options.scheme = ColorScheme::light;
-      else if (v == u"dark") options.scheme = ColorScheme::dark;
+      if (v == u"light") options.scheme = ui::ColorScheme::Light;
+      else if (v == u"dark") options.scheme = ui::ColorScheme::Dark;
       else return usageError(io, QStringLiteral("--scheme is light or dark"));
     } else {
       return usageError(io, QStringLiteral("unexpected argument \"%1\"").arg(a));

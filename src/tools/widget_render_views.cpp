@@ -25,7 +25,7 @@ const RenderViewRegistration pill{{
                                                 : rendering == u"vibrant" ? WidgetRenderingMode::vibrant
                                                                           : WidgetRenderingMode::fullColor;
       const std::optional<QString> followed = kind == u"none" ? std::nullopt : std::optional<QString>(kind);
-      const CardPalette palette = cardPalette(cardMode, r.scheme == ui::ColorScheme::Light ? ColorScheme::light : ColorScheme::dark);
+      const CardPalette palette = cardPalette(cardMode, r.scheme == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark);
       // The card's own background behind it, or a home screen's grey for a tinted widget.
       const bool tinted = cardMode == CardMode::widget && renderingMode != WidgetRenderingMode::fullColor;
       const ui::View view = startLiveActivityPill(r.props, followed, cardMode, [](const ToggleWidgetFollowIntent&) {})

@@ -29,12 +29,12 @@ QVariant unwrap(QVariant v) {
 
 }  // namespace
 
-std::optional<ColorScheme> DesktopColorScheme::fromPortalValue(const QVariant& value) {
+std::optional<ui::ColorScheme> DesktopColorScheme::fromPortalValue(const QVariant& value) {
   bool ok = false;
   const uint v = unwrap(value).toUInt(&ok);
   if (!ok) return std::nullopt;
-  if (v == 1) return ColorScheme::dark;
-  if (v == 2) return ColorScheme::light;
+  if (v == 1) return ui::ColorScheme::Dark;
+  if (v == 2) return ui::ColorScheme::Light;
   return std::nullopt;
 }
 
@@ -81,15 +81,15 @@ void DesktopColorScheme::portalSettingChanged(const QString& nameSpace, const QS
   set(portal_.value_or(fromPalette()));
 }
 
-void DesktopColorScheme::set(ColorScheme s) {
+void DesktopColorScheme::set(ui::ColorScheme s) {
   if (s == scheme_) return;
   scheme_ = s;
   emit changed(s);
 }
 
-ColorScheme DesktopColorScheme::fromPalette() const {
+ui::ColorScheme DesktopColorScheme::fromPalette() const {
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
-  return window.lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
+  return window.lightnessF() < 0.5 ? ui::ColorScheme::Dark : ui::ColorScheme::Light;
 }
 
 }  // namespace tovlin

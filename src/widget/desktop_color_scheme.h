@@ -3,7 +3,7 @@
 // freedesktop appearance setting (Settings portal on the session bus) when a
 // desktop offers it, else the lightness of the application palette.
 
-#include "design/semantic_color.h"
+#include "design/color.h"
 
 #include <QObject>
 #include <QDBusVariant>
@@ -18,13 +18,13 @@ class DesktopColorScheme : public QObject {
  public:
   explicit DesktopColorScheme(QObject* parent = nullptr);
 
-  ColorScheme scheme() const { return scheme_; }
+  ui::ColorScheme scheme() const { return scheme_; }
 
   // The portal's "color-scheme" value: 1 prefers dark, 2 prefers light, 0 none.
-  static std::optional<ColorScheme> fromPortalValue(const QVariant& value);
+  static std::optional<ui::ColorScheme> fromPortalValue(const QVariant& value);
 
  signals:
-  void changed(tovlin::ColorScheme scheme);
+  void changed(tovlin::ui::ColorScheme scheme);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,11 +34,11 @@ class DesktopColorScheme : public QObject {
 
  private:
   void finish();
-  void set(ColorScheme s);
-  ColorScheme fromPalette() const;
+  void set(ui::ColorScheme s);
+  ui::ColorScheme fromPalette() const;
 
-  std::optional<ColorScheme> portal_;
-  ColorScheme scheme_ = ColorScheme::dark;
+  std::optional<ui::ColorScheme> portal_;
+  ui::ColorScheme scheme_ = ui::ColorScheme::Dark;
 };
 
 }  // namespace tovlin

@@ -41,7 +41,7 @@ ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QS
   const LiveActivityPillState state = liveActivityPillState(followedKind);
   const ToggleWidgetFollowIntent toggle = liveActivityPillToggle(p, followedKind);
   const ui::View pill = ui::EnvironmentReader([state, mode, p](const ui::Environment& env) {
-    CardContext c(p, mode, env.colorScheme() == ui::ColorScheme::Light ? ColorScheme::light : ColorScheme::dark);
+    CardContext c(p, mode, env.colorScheme() == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark);
     c.rendering = env.get<WidgetRenderingModeKey>();
     // The label belongs to the widget's accent group.
     c = c.accentGroup();
@@ -52,7 +52,7 @@ ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QS
                                         ui::Symbol(state.symbol).font(ui::Font::system(15, ui::FontWeight::Semibold)),
                                         ui::Text(state.title).font(ui::Font::rounded(13, ui::FontWeight::Semibold)).lineLimit(1),
                                     })
-                             .foregroundColor(ui::Paint(colour)))
+                             .foregroundColor(colour))
                          .frame({.maxWidth = ui::Infinity})
                          .padding(ui::Edges{12, 0, 12, 0});
     if (!c.tinted()) label = label.background(ui::Capsule(ui::CornerStyle::Continuous).fill(ui::Material::UltraThin));

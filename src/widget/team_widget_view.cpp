@@ -15,8 +15,8 @@ namespace {
 // The card's own corner radius outside the notch.
 constexpr qreal kCornerRadius = 24;
 
-ColorScheme designScheme(const ui::Environment& env) {
-  return env.colorScheme() == ui::ColorScheme::Light ? ColorScheme::light : ColorScheme::dark;
+ui::ColorScheme designScheme(const ui::Environment& env) {
+  return env.colorScheme() == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark;
 }
 
 // The colour a widget part draws in: its palette colour, or the one tint of
@@ -68,7 +68,7 @@ ui::View widgetRefreshButton(std::function<void()> refresh) {
     const CardContext c = widgetContext(env, false);
     return ui::Button(ui::Symbol(QStringLiteral("arrow.clockwise"))
                           .font(ui::Font::system(11, ui::FontWeight::Semibold))
-                          .foregroundColor(ui::Paint(c.label2())),
+                          .foregroundColor(c.label2()),
                       refresh);
   });
 }

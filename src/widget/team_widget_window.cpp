@@ -24,7 +24,7 @@ namespace {
 constexpr int kScreenMargin = 24;
 constexpr int kSavePositionAfterMs = 500;
 
-ui::ColorScheme uiScheme(ColorScheme s) { return s == ColorScheme::light ? ui::ColorScheme::Light : ui::ColorScheme::Dark; }
+ui::ColorScheme uiScheme(ui::ColorScheme s) { return s == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark; }
 
 // A saved place is used only while a good part of the widget still lands on a screen.
 bool onSomeScreen(const QRect& r) {
@@ -88,7 +88,7 @@ TeamWidgetWindow::~TeamWidgetWindow() {
   if (savePosition_.isActive()) WidgetConfiguration(model_.configuration().path()).setPosition(pos());
 }
 
-ColorScheme TeamWidgetWindow::scheme() const { return options_.scheme.value_or(desktop_->scheme()); }
+ui::ColorScheme TeamWidgetWindow::scheme() const { return options_.scheme.value_or(desktop_->scheme()); }
 
 void TeamWidgetWindow::applyEnvironment() {
   host_->setEnvironment(ui::Environment().withColorScheme(uiScheme(scheme())).with<WidgetRenderingModeKey>(options_.rendering));

@@ -6,7 +6,7 @@
 // right-click for "Choose team…", "Refresh" and "Close".
 
 #include "card/card_environment.h"
-#include "design/semantic_color.h"
+#include "design/color.h"
 #include "widget/team_picker_dialog.h"
 #include "widget/team_widget_model.h"
 
@@ -32,14 +32,14 @@ class TeamWidgetWindow : public QWidget {
   struct Options {
     WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
     // Forced light or dark; none follows the desktop.
-    std::optional<ColorScheme> scheme;
+    std::optional<ui::ColorScheme> scheme;
   };
 
   TeamWidgetWindow(TeamWidgetModel& model, Options options, QWidget* parent = nullptr);
   ~TeamWidgetWindow() override;
 
   ui::Host& host() { return *host_; }
-  ColorScheme scheme() const;
+  ui::ColorScheme scheme() const;
   // The menu the right button opens (built each time); for tests.
   QMenu* buildMenu();
   // The open "Choose team…" dialog, if any.

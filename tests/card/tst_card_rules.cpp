@@ -185,17 +185,17 @@ class TestCardRules : public QObject {
     FenwaPropsBridge p = match(status);
     p.finishedDateText = "Sat 8 Mar";
     const CardMode mode = widget ? CardMode::widget : CardMode::di;
-    QCOMPARE(cxBadge(p, FenwaCardFacts(p), mode, cardPalette(mode, ColorScheme::dark)), badge);
+    QCOMPARE(cxBadge(p, FenwaCardFacts(p), mode, cardPalette(mode, ui::ColorScheme::Dark)), badge);
   }
 
   void finishedBadgeFollowsTheWidgetScheme() {
     FenwaPropsBridge p = match("Aban.");
     const FenwaCardFacts f(p);
-    QCOMPARE(cxBadge(p, f, CardMode::widget, cardPalette(CardMode::widget, ColorScheme::light))->color,
+    QCOMPARE(cxBadge(p, f, CardMode::widget, cardPalette(CardMode::widget, ui::ColorScheme::Light))->color,
              CXColorsLight::primary);
-    QCOMPARE(cxBadge(p, f, CardMode::widget, cardPalette(CardMode::widget, ColorScheme::light))->text, "Completed");
+    QCOMPARE(cxBadge(p, f, CardMode::widget, cardPalette(CardMode::widget, ui::ColorScheme::Light))->text, "Completed");
     // Only the widget has a light palette.
-    QCOMPARE(cardPalette(CardMode::lock, ColorScheme::light), cardPalette(CardMode::di, ColorScheme::dark));
+    QCOMPARE(cardPalette(CardMode::lock, ui::ColorScheme::Light), cardPalette(CardMode::di, ui::ColorScheme::Dark));
   }
 
   void matchLabel() {

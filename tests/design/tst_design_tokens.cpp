@@ -49,10 +49,10 @@ class TstDesignTokens : public QObject {
 
   void semanticColorResolvesByScheme() {
     const auto& c = DesignColors::BackgroundsTransparent::primary;
-    QCOMPARE(c.resolve(ColorScheme::light), c.light);
-    QCOMPARE(c.resolve(ColorScheme::dark), c.dark);
+    QCOMPARE(c.resolve(ui::ColorScheme::Light), c.light);
+    QCOMPARE(c.resolve(ui::ColorScheme::Dark), c.dark);
     QVERIFY(c.light != c.dark);
-    QCOMPARE(SemanticColor::clear().light.alpha(), 0);
+    QCOMPARE(clearColor().light.alpha(), 0);
   }
 
   void readableText_data() {
@@ -95,18 +95,19 @@ class TstDesignTokens : public QObject {
   void dtFontSizes() {
     QFETCH(int, style);
     QFETCH(qreal, size);
-    const FontToken f = dtFont(TextStyle(style), FontDesign::rounded, FontWeight::bold);
+    const ui::Font f = dtFont(TextStyle(style), ui::FontDesign::Rounded, ui::FontWeight::Bold);
     QCOMPARE(f.size, size);
-    QCOMPARE(f.weight, FontWeight::bold);
-    QCOMPARE(f.design, FontDesign::rounded);
+    QCOMPARE(f.weight, ui::FontWeight::Bold);
+    QCOMPARE(f.design, ui::FontDesign::Rounded);
   }
 
   void typographyTokens() {
-    QCOMPARE(DesignTypography::calloutEmphasized, (FontToken{16, FontWeight::semibold, FontDesign::rounded, FontWidth::standard}));
+    QCOMPARE(DesignTypography::calloutEmphasized, (ui::Font{16, ui::FontWeight::Semibold, ui::FontDesign::Rounded, ui::FontWidth::Standard}));
     QCOMPARE(DesignTypography::caption2Regular.size, 11.0);
-    QCOMPARE(DesignTypography::scoreSmall, (FontToken{20, FontWeight::medium, FontDesign::standard, FontWidth::compressed}));
-    QCOMPARE(kMomentTitleFont.weight, FontWeight::heavy);
-    QCOMPARE(qtFontWeight(FontWeight::semibold), QFont::DemiBold);
+    QCOMPARE(DesignTypography::scoreSmall, (ui::Font{20, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed}));
+    QCOMPARE(kMomentTitleFont.weight, ui::FontWeight::Heavy);
+    // A token's weight is on QFont's scale, so a semibold token renders DemiBold.
+    QCOMPARE(QFont::Weight(int(kMomentSubtitleFont.weight)), QFont::DemiBold);
   }
 
   void graphemes_data() {

@@ -11,7 +11,7 @@ using namespace tovlin;
 
 using OptString = std::optional<QString>;
 Q_DECLARE_METATYPE(OptString)
-Q_DECLARE_METATYPE(tovlin::SemanticColor)
+Q_DECLARE_METATYPE(tovlin::ui::DynamicColor)
 
 namespace {
 const OptString none = std::nullopt;
@@ -155,9 +155,9 @@ class TstTeamIdentity : public QObject {
     QTest::addColumn<QString>("idKey");
     QTest::addColumn<qint64>("id");
     QTest::addColumn<bool>("hundred");
-    QTest::addColumn<SemanticColor>("expected");
-    const SemanticColor black = SemanticColor::same(QColor(0, 0, 0));
-    const SemanticColor clear = SemanticColor::clear();
+    QTest::addColumn<ui::DynamicColor>("expected");
+    const ui::DynamicColor black = fixedColor(QColor(0, 0, 0));
+    const ui::DynamicColor clear = clearColor();
     QTest::newRow("built-in") << "RCB" << "" << "" << "" << qint64(0) << false << DesignColors::Team::rcb;
     QTest::newRow("lower code") << "rcb" << "" << "" << "" << qint64(0) << false << DesignColors::Team::rcb;
     QTest::newRow("backend colour first") << "RCB" << "RCB" << "000000" << "" << qint64(0) << false << black;
@@ -166,7 +166,7 @@ class TstTeamIdentity : public QObject {
     QTest::newRow("kkr dark differs") << "KKR" << "" << "" << "" << qint64(0) << false << DesignColors::Team::kkr;
     QTest::newRow("SL normally lka") << "SL" << "" << "" << "" << qint64(0) << false << DesignColors::Team::lka;
     QTest::newRow("SL hundred") << "SL" << "" << "" << "" << qint64(0) << true
-                                << SemanticColor::same(rgbF(0.957, 0.353, 0.031));
+                                << fixedColor(rgbF(0.957, 0.353, 0.031));
     QTest::newRow("SL backend beats hundred") << "SL" << "SL" << "#000000" << "" << qint64(0) << true << black;
     QTest::newRow("hundred only team without flag") << "MSG" << "" << "" << "" << qint64(0) << false << clear;
     QTest::newRow("DC canonical id") << "DC" << "" << "" << "DC" << qint64(3) << false << DesignColors::Team::dc;
@@ -185,11 +185,11 @@ class TstTeamIdentity : public QObject {
     QFETCH(QString, idKey);
     QFETCH(qint64, id);
     QFETCH(bool, hundred);
-    QFETCH(SemanticColor, expected);
+    QFETCH(ui::DynamicColor, expected);
     if (!colorKey.isEmpty()) gLATeamColorHexByCode.insert(colorKey, colorHex);
     if (!idKey.isEmpty()) gLATeamIdByCode.insert(idKey, id);
     gLARenderHundred = hundred;
-    const SemanticColor c = liveActivityTeamPrimary(code);
+    const ui::DynamicColor c = liveActivityTeamPrimary(code);
     QCOMPARE(c.light, expected.light);
     QCOMPARE(c.dark, expected.dark);
   }

@@ -18,11 +18,11 @@
 #include "island/fenwa_moment_view.h"
 #include "island/fenwa_over_block.h"
 #include "island/local_time_context_key.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "scoreboard/live_activity_compact_key.h"
 #include "support/layout_probes.h"
 #include "design/contrast.h"
-#include "design/team_colors.h"
 #include "island/di_compact_pill.h"
 
 #include <QtTest>
@@ -454,12 +454,12 @@ class TestIslandViews : public QObject {
     QTest::addColumn<ui::Paint>("background");
     const ui::Paint card(kLockScreenCardBackground);
     QTest::addRow("wicket") << std::optional<QString>("wicket") << std::optional<QString>()
-                            << uiPaint(DesignColors::Accent::red);
+                            << ui::Paint(DesignColors::Accent::red);
     QTest::addRow("milestone") << std::optional<QString>("milestone") << std::optional<QString>()
                                << ui::LinearGradient({kMomentMilestoneGradientTop, kMomentMilestoneGradientBottom},
                                                      ui::UnitPoint::top(), ui::UnitPoint::bottom());
     QTest::addRow("post game with winner") << std::optional<QString>("postGame") << std::optional<QString>("IND")
-                                           << uiPaint(liveActivityTeamPrimary("IND"));
+                                           << ui::Paint(liveActivityTeamPrimary("IND"));
     QTest::addRow("post game without winner") << std::optional<QString>("postGame") << std::optional<QString>() << card;
     QTest::addRow("other kind") << std::optional<QString>("review") << std::optional<QString>("IND") << card;
     QTest::addRow("no kind") << std::optional<QString>() << std::optional<QString>() << card;

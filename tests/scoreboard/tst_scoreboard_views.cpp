@@ -8,7 +8,8 @@
 #include "scoreboard/ball_classification.h"
 #include "scoreboard/ball_badge_wrapping_layout.h"
 #include "scoreboard/ball_by_ball_scoring.h"
-#include "scoreboard/design_ui.h"
+#include "design/color.h"
+#include "design/typography.h"
 #include "scoreboard/fenwa_test_score_block.h"
 #include "scoreboard/flexible_ball_by_ball_badge_strip.h"
 #include "scoreboard/la_team_lock_up.h"
@@ -26,7 +27,7 @@ using namespace tovlin;
 using namespace tovlin::test;
 using ui::NodeKind;
 
-Q_DECLARE_METATYPE(tovlin::SemanticColor)
+Q_DECLARE_METATYPE(tovlin::ui::DynamicColor)
 
 namespace {
 
@@ -99,9 +100,9 @@ class TestScoreboardViews : public QObject {
         const auto t = lay(BallByBallScoring{type, BallByBallScoringSize::s, QStringLiteral("DRS")}.body(), {400, 200},
                            ui::Environment().withColorScheme(scheme));
         QVERIFY(!t.findKind(NodeKind::Symbol));
-        const SemanticColor fill =
+        const ui::DynamicColor fill =
             type == BallByBallValueType::drs ? DesignColors::Accent::mint : DesignColors::BackgroundsSolid::secondary;
-        const QColor back = fill.resolve(scheme == ui::ColorScheme::Dark ? ColorScheme::dark : ColorScheme::light);
+        const QColor back = fill.resolve(scheme == ui::ColorScheme::Dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light);
         QVERIFY(contrastRatio(textColor(t.findText("DRS")), back) >= kMinimumTextContrast);
         QCOMPARE(t.child(0).frame.width(), 36.0);
       }
@@ -110,7 +111,7 @@ class TestScoreboardViews : public QObject {
 
   void badgeColours_data() {
     QTest::addColumn<QString>("label");
-    QTest::addColumn<SemanticColor>("background");
+    QTest::addColumn<ui::DynamicColor>("background");
     QTest::addColumn<bool>("whiteText");
     QTest::addRow("dot") << "0" << DesignColors::BackgroundsTransparent::primary << false;
     QTest::addRow("single") << "1" << DesignColors::BackgroundsTransparent::primary << false;
@@ -126,13 +127,13 @@ class TestScoreboardViews : public QObject {
   }
   void badgeColours() {
     QFETCH(QString, label);
-    QFETCH(SemanticColor, background);
+    QFETCH(ui::DynamicColor, background);
     QFETCH(bool, whiteText);
     const auto [type, text] = ballTypeAndOverride(label);
     const ui::View badge = BallByBallScoring{type, BallByBallScoringSize::s, text}.body();
     const auto r = lay(badge);
     QCOMPARE(textColor(r.findText(label)),
-             whiteText ? QColor(Qt::white) : DesignColors::Labels::primary.resolve(ColorScheme::dark));
+             whiteText ? QColor(Qt::white) : DesignColors::Labels::primary.resolve(ui::ColorScheme::Dark));
     // Above the text, inside the rounded corners.
     const QColor pixel = badgePixel(badge, {10, 1});
     QVERIFY2(near(pixel, background.dark), qPrintable(pixel.name(QColor::HexArgb)));

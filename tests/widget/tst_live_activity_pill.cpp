@@ -81,7 +81,7 @@ class TestLiveActivityPill : public QObject {
     QTest::addColumn<bool>("capsule");
     QTest::addColumn<qreal>("sidePadding");
     const int widget = int(CardMode::widget), di = int(CardMode::di), lock = int(CardMode::lock);
-    const int light = int(ColorScheme::light), dark = int(ColorScheme::dark);
+    const int light = int(ui::ColorScheme::Light), dark = int(ui::ColorScheme::Dark);
     QTest::newRow("unfollowed, light widget") << QString() << widget << light << true << "Lock Screen Updates"
                                               << CXColorsLight::primary << true << 0.0;
     QTest::newRow("unfollowed, dark widget") << QString() << widget << dark << true << "Lock Screen Updates" << CXColors::white
@@ -106,7 +106,7 @@ class TestLiveActivityPill : public QObject {
     QFETCH(bool, capsule);
     QFETCH(qreal, sidePadding);
     const ui::View view = startLiveActivityPill(preGame(), opt(kind), CardMode(mode))
-                              .colorScheme(ColorScheme(scheme) == ColorScheme::light ? ui::ColorScheme::Light : ui::ColorScheme::Dark)
+                              .colorScheme(ui::ColorScheme(scheme) == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark)
                               .environment<WidgetRenderingModeKey>(fullColor ? WidgetRenderingMode::fullColor
                                                                              : WidgetRenderingMode::accented);
     const ui::LayoutResult r = lay(view);

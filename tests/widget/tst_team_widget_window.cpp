@@ -128,7 +128,7 @@ class TestTeamWidgetWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&other));
 
     auto m = model(10);
-    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ColorScheme::dark});
+    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ui::ColorScheme::Dark});
     window.show();
     m->refresh();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -177,7 +177,7 @@ class TestTeamWidgetWindow : public QObject {
 
   void refreshButtonAndMenu() {
     auto m = model(10);
-    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ColorScheme::light});
+    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ui::ColorScheme::Light});
     window.show();
     m->refresh();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -200,7 +200,7 @@ class TestTeamWidgetWindow : public QObject {
 
   void teamWithoutAGame() {
     auto m = model(41);  // West Indies: not in the list
-    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ColorScheme::dark});
+    TeamWidgetWindow window(*m, TeamWidgetWindow::Options{WidgetRenderingMode::fullColor, ui::ColorScheme::Dark});
     window.show();
     m->refresh();
     QTRY_VERIFY_WITH_TIMEOUT(m->refreshCount() >= 1, 10000);
