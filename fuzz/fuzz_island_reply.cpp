@@ -5,6 +5,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto r = tovlin::decodeIslandReply(fuzz::bytes(data, size));
-  if (r) (void)tovlin::FenwaPropsBridge::decode(r->props.toUtf8());
+  if (!r) return 0;
+  // The state is parsed once; decoding it must match decoding its text.
+  const auto p = tovlin::FenwaPropsBridge::decode(r->contentState);
+  if (!(p == tovlin::FenwaPropsBridge::decode(tovlin::json::compact(r->contentState))))
+    fuzz::roundTripFailed("content state decoded from its value and from its text differ", fuzz::bytes(data, size));
   return 0;
 }

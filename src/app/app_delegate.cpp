@@ -277,7 +277,7 @@ void AppDelegate::refreshIsland() {
     h.islandFailingSince.reset();
     h.lastGoodIsland = QDateTime::currentDateTimeUtc();
     model_.setHealth(std::move(h));
-    FenwaPropsBridge props = FenwaPropsBridge::decode(r->props);
+    FenwaPropsBridge props = FenwaPropsBridge::decode(r->contentState);
     model_.setProps(props);
     model_.setIslandUnavailable(false);
     // A moment without its title yet stays unseen, so a later reply with the

@@ -12,7 +12,7 @@ BackendResult<IslandProps> decodeIslandReply(const QByteArray& body) {
   // The match state is always an object; a scalar cannot be decoded downstream.
   if (!state.isObject() && !state.isArray()) return BackendError::status(200, body);
   IslandProps out;
-  out.props = QString::fromUtf8(json::compact(state));
+  out.contentState = state;
   const QJsonValue moment = top.toObject().value(QStringLiteral("moment_at"));
   if (moment.isString()) out.momentAt = moment.toString();
   return out;

@@ -1,8 +1,9 @@
 #pragma once
-// The island-state reply: its "content_state" handed on as JSON text, and "moment_at".
+// The island-state reply: its "content_state" handed on as parsed JSON, and "moment_at".
 
 #include "backend/backend_result.h"
 
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -10,7 +11,7 @@
 namespace tovlin {
 
 struct IslandProps {
-  QString props;                    // compact JSON text of "content_state"
+  QJsonValue contentState;          // "content_state", an object or an array, parsed once here
   std::optional<QString> momentAt;  // "moment_at" when it is a string
 
   friend bool operator==(const IslandProps&, const IslandProps&) = default;

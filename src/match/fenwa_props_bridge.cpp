@@ -184,7 +184,11 @@ Result<FenwaPropsBridge> FenwaPropsBridge::fromJson(const QJsonValue& v, const Q
 
 FenwaPropsBridge FenwaPropsBridge::decode(const QByteArray& jsonText) {
   const auto value = json::parse(jsonText);
-  auto record = value ? fromJson(*value) : Result<FenwaPropsBridge>(value.error());
+  return decode(value ? *value : QJsonValue(QJsonValue::Undefined));
+}
+
+FenwaPropsBridge FenwaPropsBridge::decode(const QJsonValue& state) {
+  auto record = fromJson(state);
   if (!record) {
     clearTeamTables();
     return empty();

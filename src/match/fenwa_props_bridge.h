@@ -111,6 +111,7 @@ struct FenwaPropsBridge {
 
   // Never fails: bad input gives empty(). Rebuilds the current-match team
   // tables (design/team_tables.h) from the result.
+  static FenwaPropsBridge decode(const QJsonValue& state);
   static FenwaPropsBridge decode(const QByteArray& jsonText);
   static FenwaPropsBridge decode(const QString& jsonText) { return decode(jsonText.toUtf8()); }
 

@@ -88,7 +88,7 @@ QCoro::Task<> TeamWidgetModel::run() {
         const BackendResult<IslandProps> island = co_await scores_.fetchIslandProps(game->id);
         if (!self) co_return;
         if (island) {
-          next = TeamWidgetState{TeamWidgetState::Phase::ready, team, game, FenwaPropsBridge::decode(island->props)};
+          next = TeamWidgetState{TeamWidgetState::Phase::ready, team, game, FenwaPropsBridge::decode(island->contentState)};
         } else {
           widgetDebugLog(QStringLiteral("team widget: state of fixture %1 failed: ").arg(game->id) +
                          island.error().localizedDescription());

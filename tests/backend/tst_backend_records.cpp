@@ -264,8 +264,7 @@ void TestBackendRecords::islandReplyCases() {
     }
     return;
   }
-  QCOMPARE(QJsonDocument::fromJson(r->props.toUtf8()), QJsonDocument::fromJson(props));
-  QVERIFY(!r->props.contains(QLatin1Char('\n')));
+  QCOMPARE(json::compact(r->contentState), json::compact(*json::parse(props)));
   QCOMPARE(r->momentAt.value_or(QStringLiteral("<none>")), momentAt);
 }
 

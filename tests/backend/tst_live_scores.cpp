@@ -1,4 +1,5 @@
 #include "backend/live_scores.h"
+#include "core/json.h"
 #include "http_test_server.h"
 #include "test_certificate.h"
 
@@ -95,7 +96,7 @@ void TestLiveScores::islandRequestShape() {
   server.response.body = R"({"content_state":{"variant":"rich"},"moment_at":"m1"})";
   auto r = QCoro::waitFor(client(server, &nam_).fetchIslandProps(9007199254740993LL));
   QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
-  QCOMPARE(r->props, QStringLiteral(R"({"variant":"rich"})"));
+  QCOMPARE(json::compact(r->contentState), QByteArray(R"({"variant":"rich"})"));
   QCOMPARE(r->momentAt, std::optional<QString>(QStringLiteral("m1")));
   const auto& req = server.requests.first();
   QCOMPARE(req.method, QByteArray("POST"));

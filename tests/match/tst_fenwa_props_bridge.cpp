@@ -170,6 +170,13 @@ class TstFenwaPropsBridge : public QObject {
       const auto p = FenwaPropsBridge::decode(text);
       const auto v = json::parse(text);
       if (!(v && FenwaPropsBridge::fromJson(*v).ok())) QVERIFY(p == FenwaPropsBridge::empty());
+      // The app hands on the value it already parsed: the same record, the same tables.
+      if (v) {
+        const auto tables = std::tuple(gLATeamIdByCode, gLATeamColorHexByCode, gLARenderHundred);
+        presetTables();
+        QVERIFY(FenwaPropsBridge::decode(*v) == p);
+        QVERIFY((std::tuple(gLATeamIdByCode, gLATeamColorHexByCode, gLARenderHundred) == tables));
+      }
     };
     for (qsizetype n = 0; n <= full.size(); ++n) check(full.left(n));
     const QByteArray alphabet = QByteArray(R"({}[]:,0123456789.-+eE truefalsnul)") + char(34);

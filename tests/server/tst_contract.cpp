@@ -91,10 +91,10 @@ class TestContract : public QObject {
       for (const LiveGame& g : *games) {
         auto island = QCoro::waitFor(client_->fetchIslandProps(g.id));
         QVERIFY2(island.ok(), qPrintable(island.ok() ? QString() : island.error().description));
-        const auto record = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(island->props.toUtf8()).object());
+        const auto record = FenwaPropsBridge::fromJson(island->contentState);
         QVERIFY2(record.ok(), qPrintable(record.ok() ? QString() : record.error().message));
         QCOMPARE(record->fixtureId, std::optional<qint64>(g.id));
-        QCOMPARE(FenwaPropsBridge::decode(island->props).fixtureId, std::optional<qint64>(g.id));
+        QCOMPARE(FenwaPropsBridge::decode(island->contentState).fixtureId, std::optional<qint64>(g.id));
         QCOMPARE(record->status.value_or(QString()), g.status);
       }
     }
@@ -141,7 +141,7 @@ class TestContract : public QObject {
       QVERIFY2(games.ok(), qPrintable(games.ok() ? QString() : games.error().message));
       const auto reply = decodeIslandReply(*(*feed)->islandReply(games->first().id));
       QVERIFY(reply.ok());
-      const auto p = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(reply->props.toUtf8()).object());
+      const auto p = FenwaPropsBridge::fromJson(reply->contentState);
       QVERIFY2(p.ok(), qPrintable(p.ok() ? QString() : p.error().message));
       seen << matchStateName(matchStateFor(p->status.value_or(QString()), p->winnerTeamCode));
       if (reply->momentAt && reply->momentAt != lastMoment) ++moments;
@@ -169,7 +169,7 @@ class TestContract : public QObject {
                  intended(g.status, false) == LiveActivityMatchState::finished);
         const auto reply = decodeIslandReply(*sim.islandReply(g.id));
         QVERIFY2(reply.ok(), qPrintable(reply.ok() ? QString() : reply.error().description));
-        const auto p = FenwaPropsBridge::fromJson(QJsonDocument::fromJson(reply->props.toUtf8()).object());
+        const auto p = FenwaPropsBridge::fromJson(reply->contentState);
         QVERIFY2(p.ok(), qPrintable(p.ok() ? QString() : p.error().message));
         ++states;
         const QString status = p->status.value_or(QStringLiteral("NS"));
