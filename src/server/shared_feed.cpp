@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,12 +20,15 @@ const QString kChannel = QStringLiteral("tovlin_tick");
 const QByteArray kGamesKey = QByteArrayLiteral("games");
 
 // Schema steps, oldest first; step i brings the schema to version i + 1.
-const char* const kSteps[][3] = {
+const char* const kSteps[][3] = {  // a step's unused statements are null
     {"CREATE TABLE live_tick (id INTEGER PRIMARY KEY CHECK (id = 1), tick BIGINT NOT NULL)",
      "INSERT INTO live_tick (id, tick) VALUES (1, 0)",
      "CREATE TABLE live_replies (key TEXT PRIMARY KEY, tick BIGINT NOT NULL, body BYTEA NOT NULL)"},
+    // The last tick that deleted rows: a replica holding an older one looks for what went.
+    {"ALTER TABLE live_tick ADD COLUMN pruned_tick BIGINT NOT NULL DEFAULT 0", nullptr, nullptr},
 };
 static_assert(std::size(kSteps) == LiveSchema::kVersion);
+
 
 json::Result<int> storedVersion(QSqlDatabase& db) {
   QSqlQuery q(db);
@@ -54,7 +58,8 @@ QList<qint64> fixturesOf(const QByteArray& games) {
   return ids;
 }
 
-QByteArray islandKey(qint64 id) { return QByteArrayLiteral("island:") + QByteArray::number(id); }
+const QByteArray kIslandPrefix = QByteArrayLiteral("island:");
+QByteArray islandKey(qint64 id) { return kIslandPrefix + QByteArray::number(id); }
 
 }  // namespace
 
@@ -90,7 +95,7 @@ json::Result<int> LiveSchema::migrate(const QString& connection) {
   if (*v > kVersion) return fail(tooNew(*v));
   for (int step = *v; step < kVersion; ++step) {
     for (const char* sql : kSteps[step]) {
-      if (!q.exec(QString::fromLatin1(sql)))
+      if (sql && !q.exec(QString::fromLatin1(sql)))
         return fail(sqlError(QStringLiteral("migration to version %1 failed").arg(step + 1), q.lastError()));
     }
     q.prepare(QStringLiteral("INSERT INTO tovlin_live_schema (version) VALUES (?)"));
@@ -104,13 +109,16 @@ json::Result<int> LiveSchema::migrate(const QString& connection) {
 // ---- the writer
 
 json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
-                                                            std::function<void(const QString&)> log, int periodMs) {
+                                                            std::function<void(const QString&)> log, int periodMs,
+                                                            qint64 keepDepartedMs) {
   auto name = openShared(url, QStringLiteral("feed"));
   if (!name.ok()) return name.error();
   std::unique_ptr<FeedWriter> w(new FeedWriter);
   w->connection_ = *name;
   w->source_ = std::move(source);
   w->log_ = log ? std::move(log) : [](const QString&) {};
+  w->keepDepartedMs_ = std::max<qint64>(0, keepDepartedMs);
+  w->clock_.start();
   if (auto m = LiveSchema::migrate(w->connection_); !m.ok()) return m.error();
   w->timer_.setInterval(periodMs);
   QObject::connect(&w->timer_, &QTimer::timeout, w.get(), &FeedWriter::step);
@@ -141,6 +149,13 @@ void FeedWriter::step() {
     tick_ = q.value(0).toULongLong();
     written_.clear();
     sourceRevision_.reset();
+    // Rows an earlier writer left count as listed until this one's first list says otherwise.
+    listed_.clear();
+    departed_.clear();
+    if (!q.exec(QStringLiteral("SELECT key FROM live_replies WHERE key LIKE 'island:%'"))) {
+      log_(QStringLiteral("[tovlin-server] feed: cannot read the stored fixtures: %1").arg(q.lastError().text().trimmed()));
+    }
+    while (q.next()) listed_.insert(q.value(0).toString().toLatin1());
     log_(QStringLiteral("[tovlin-server] feed: writing from tick %1").arg(tick_));
   }
   const quint64 now = source_->revision();
@@ -157,12 +172,24 @@ json::Result<bool> FeedWriter::writeTick() {
   QHash<QByteArray, QByteArray> changed;
   const QByteArray games = source_->gamesReply();
   if (written_.value(kGamesKey) != games) changed.insert(kGamesKey, games);
+  QSet<QByteArray> listed;
   for (qint64 id : fixturesOf(games)) {
     const QByteArray key = islandKey(id);
+    listed.insert(key);
     std::optional<QByteArray> body = source_->islandReply(id);
     if (body && written_.value(key) != *body) changed.insert(key, *body);
   }
-  if (changed.isEmpty()) return true;
+  // A fixture that leaves the list keeps its row a while: a client asks for
+  // the game it shows until its next list refresh. Then the row goes.
+  const qint64 nowMs = clock_.elapsed();
+  for (const QByteArray& key : std::as_const(listed_))
+    if (!listed.contains(key) && !departed_.contains(key)) departed_.insert(key, nowMs);
+  for (const QByteArray& key : std::as_const(listed)) departed_.remove(key);
+  listed_ = std::move(listed);
+  QList<QByteArray> expired;
+  for (auto it = departed_.cbegin(); it != departed_.cend(); ++it)
+    if (nowMs - it.value() >= keepDepartedMs_) expired.append(it.key());
+  if (changed.isEmpty() && expired.isEmpty()) return true;
   const quint64 next = tick_ + 1;
   if (!db.transaction()) return sqlError(QStringLiteral("cannot start tick %1").arg(next), db.lastError());
   auto fail = [&db, next](const QSqlQuery& q) -> json::Result<bool> {
@@ -171,9 +198,18 @@ json::Result<bool> FeedWriter::writeTick() {
     return e;
   };
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("UPDATE live_tick SET tick = ? WHERE id = 1"));
+  q.prepare(expired.isEmpty() ? QStringLiteral("UPDATE live_tick SET tick = ? WHERE id = 1")
+                              : QStringLiteral("UPDATE live_tick SET tick = ?, pruned_tick = ? WHERE id = 1"));
   q.addBindValue(qint64(next));
+  if (!expired.isEmpty()) q.addBindValue(qint64(next));
   if (!q.exec()) return fail(q);
+  if (!expired.isEmpty()) {
+    q.prepare(QStringLiteral("DELETE FROM live_replies WHERE key = ?"));
+    for (const QByteArray& key : std::as_const(expired)) {
+      q.addBindValue(QString::fromLatin1(key));
+      if (!q.exec()) return fail(q);
+    }
+  }
   q.prepare(QStringLiteral("INSERT INTO live_replies (key, tick, body) VALUES (?, ?, ?) "
                            "ON CONFLICT (key) DO UPDATE SET tick = EXCLUDED.tick, body = EXCLUDED.body"));
   for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
@@ -189,6 +225,10 @@ json::Result<bool> FeedWriter::writeTick() {
   if (!db.commit()) return sqlError(QStringLiteral("tick %1 not committed").arg(next), db.lastError());
   tick_ = next;
   for (auto it = changed.cbegin(); it != changed.cend(); ++it) written_.insert(it.key(), it.value());
+  for (const QByteArray& key : std::as_const(expired)) {
+    departed_.remove(key);
+    written_.remove(key);
+  }
   return true;
 }
 
@@ -245,7 +285,7 @@ void ReplicaFeed::refresh() {
     failed();
     return;
   }
-  if (!q.exec(QStringLiteral("SELECT tick FROM live_tick WHERE id = 1"))) {
+  if (!q.exec(QStringLiteral("SELECT tick, pruned_tick FROM live_tick WHERE id = 1"))) {
     failed();
     return;
   }
@@ -254,6 +294,7 @@ void ReplicaFeed::refresh() {
     return;
   }
   const quint64 tick = q.value(0).toULongLong();
+  const quint64 prunedTick = q.value(1).toULongLong();
   if (tick <= held->tick) {
     db.rollback();
     broken_ = false;
@@ -272,11 +313,21 @@ void ReplicaFeed::refresh() {
     const QByteArray body = q.value(1).toByteArray();
     if (key == kGamesKey) {
       next->games = body;
-    } else if (key.startsWith("island:")) {
+    } else if (key.startsWith(kIslandPrefix)) {
       bool ok = false;
-      const qint64 id = key.mid(7).toLongLong(&ok);
+      const qint64 id = key.mid(kIslandPrefix.size()).toLongLong(&ok);
       if (ok && (next->islands.contains(id) || next->islands.size() < kMaxIslands)) next->islands.insert(id, body);
     }
+  }
+  if (prunedTick > held->tick && !next->islands.isEmpty()) {
+    // Rows went since the held tick: keep only the fixtures still stored.
+    if (!q.exec(QStringLiteral("SELECT key FROM live_replies WHERE key LIKE 'island:%'"))) {
+      failed();
+      return;
+    }
+    QSet<qint64> stored;
+    while (q.next()) stored.insert(q.value(0).toString().toLatin1().mid(kIslandPrefix.size()).toLongLong());
+    next->islands.removeIf([&stored](const auto& it) { return !stored.contains(it.key()); });
   }
   db.commit();
   broken_ = false;

@@ -8,8 +8,10 @@
 #include "server/match_feed.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -21,7 +23,7 @@ enum class Role { All, Feed, Api };
 
 // Versioned schema of the shared live tables.
 struct LiveSchema {
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   // Applies what is missing, under a lock so two starts cannot race; refuses
   // a database whose schema is newer than this build knows.
   static json::Result<int> migrate(const QString& connection);
@@ -35,12 +37,16 @@ json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose)
 // Writes `source`'s replies to PostgreSQL whenever its revision moves, one
 // transaction per tick, then NOTIFY. Holds the advisory lock while it writes;
 // a second writer polls for the lock and takes over when the first goes.
+// Stored rows are bounded: a fixture's row goes `keepDepartedMs` after it
+// left the games list (a replica sees the deletion in the same tick).
 class FeedWriter : public QObject {
   Q_OBJECT
  public:
   static constexpr qint64 kLockKey = 0x746f766c696e01;  // one feed writes at a time
+  static constexpr qint64 kKeepDepartedMs = 10 * 60 * 1000;  // far beyond a client's 30 s list refresh
   static json::Result<std::unique_ptr<FeedWriter>> start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
-                                                         std::function<void(const QString&)> log, int periodMs = 250);
+                                                         std::function<void(const QString&)> log, int periodMs = 250,
+                                                         qint64 keepDepartedMs = kKeepDepartedMs);
   ~FeedWriter() override;
 
   bool holdsLock() const { return locked_; }
@@ -60,6 +66,10 @@ class FeedWriter : public QObject {
   quint64 tick_ = 0;
   std::optional<quint64> sourceRevision_;
   QHash<QByteArray, QByteArray> written_;  // key -> bytes last written, to write only what changed
+  QSet<QByteArray> listed_;               // island keys of the last list (after taking the lock: every stored one)
+  QHash<QByteArray, qint64> departed_;    // island key -> when it left the list, on clock_
+  qint64 keepDepartedMs_ = kKeepDepartedMs;
+  QElapsedTimer clock_;
 };
 
 // The replies a feed process wrote, kept in memory and refreshed on NOTIFY

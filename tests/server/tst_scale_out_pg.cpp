@@ -3,6 +3,7 @@
 
 #include "server/command_line.h"
 #include "server/shared_feed.h"
+#include "server/sql_connection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +88,59 @@ std::unique_ptr<Server> startServer(const QString& role, const QStringList& extr
 
 bool havePostgres() { return !qEnvironmentVariableIsEmpty("TOVLIN_TEST_PG_URL"); }
 
+// A database of its own on the test server, dropped at the end: the live
+// tables here are not shared with other suites running at the same time.
+struct ScratchDatabase {
+  DatabaseUrl url;
+  QString admin;  // connection to the server's own test database
+
+  ScratchDatabase() {
+    const auto base = DatabaseUrl::parse(qEnvironmentVariable("TOVLIN_TEST_PG_URL"));
+    if (!base) return;
+    auto name = openShared(*base, QStringLiteral("scratch"));
+    if (!name.ok()) return;
+    admin = *name;
+    url = *base;
+    url.databaseName = QStringLiteral("tovlin_scratch_%1").arg(QCoreApplication::applicationPid());
+    QSqlQuery q(QSqlDatabase::database(admin));
+    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(url.databaseName));
+    if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(url.databaseName))) url = DatabaseUrl{};
+  }
+  ~ScratchDatabase() {
+    if (admin.isEmpty()) return;
+    if (!url.databaseName.isEmpty())
+      QSqlQuery(QSqlDatabase::database(admin)).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(url.databaseName));
+    closeConnection(admin);
+  }
+  bool ok() const { return !url.databaseName.isEmpty(); }
+};
+
+// A source whose list the test sets: fixture ids, each reply naming its revision.
+struct ListFeed : MatchFeed {
+  quint64 rev = 1;
+  QList<qint64> ids;
+  quint64 revision() override { return rev; }
+  QByteArray gamesReply() override {
+    QJsonArray games;
+    for (qint64 id : ids) games.append(QJsonObject{{"id", id}});
+    return QJsonDocument(QJsonObject{{"games", games}, {"rev", qint64(rev)}}).toJson(QJsonDocument::Compact);
+  }
+  std::optional<QByteArray> islandReply(qint64 id) override {
+    if (!ids.contains(id)) return std::nullopt;
+    return QByteArray("{\"content_state\":{\"id\":") + QByteArray::number(id) + "},\"moment_at\":" +
+           QByteArray::number(rev) + "}";
+  }
+};
+
+// The island rows stored, as fixture ids.
+QList<qint64> storedIslands(const QString& connection) {
+  QSqlQuery q(QSqlDatabase::database(connection));
+  q.exec(QStringLiteral("SELECT substr(key, 8)::bigint FROM live_replies WHERE key LIKE 'island:%' ORDER BY 1"));
+  QList<qint64> ids;
+  while (q.next()) ids.append(q.value(0).toLongLong());
+  return ids;
+}
+
 }  // namespace
 
 class TestScaleOut : public QObject {
@@ -141,6 +195,65 @@ class TestScaleOut : public QObject {
       QVERIFY(q.exec(QStringLiteral("DELETE FROM tovlin_live_schema WHERE version > %1").arg(LiveSchema::kVersion)));
     }
     QSqlDatabase::removeDatabase(*name);
+  }
+
+  // A fixture's row outlives its place in the list by the grace time, then
+  // goes, from the table and from a replica's memory in the same tick; rows a
+  // dead writer left behind go the same way once a new writer takes over.
+  void departedFixturesArePruned() {
+    if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    ScratchDatabase scratch;
+    QVERIFY(scratch.ok());
+    constexpr qint64 kGraceMs = 300;
+    constexpr int kNoTimer = 3600 * 1000;  // the test steps by hand
+    auto owned = std::make_unique<ListFeed>();
+    ListFeed* source = owned.get();
+    source->ids = {1, 2, 3};
+    auto writer = FeedWriter::start(scratch.url, std::move(owned), {}, kNoTimer, kGraceMs);
+    QVERIFY2(writer.ok(), qPrintable(writer.ok() ? QString() : writer.error().message));
+    QVERIFY((*writer)->holdsLock());
+    auto replica = ReplicaFeed::open(scratch.url, kNoTimer);
+    QVERIFY(replica.ok());
+    auto inspect = openShared(scratch.url, QStringLiteral("inspect"));
+    QVERIFY(inspect.ok());
+    auto step = [&](QList<qint64> ids) {
+      source->ids = std::move(ids);
+      ++source->rev;
+      (*writer)->step();
+      (*replica)->refresh();
+      (*replica)->revision();
+    };
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3}));
+
+    step({2, 3, 4});  // 1 leaves the list: kept for the grace time
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3, 4}));
+    QVERIFY((*replica)->islandReply(1).has_value());
+
+    step({2, 3, 1});  // 1 is back within its grace; 4 leaves
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3, 4}));
+    QTest::qWait(kGraceMs + 100);
+    step({2, 3, 1});
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3}));
+    QVERIFY(!(*replica)->islandReply(4).has_value());
+    QVERIFY((*replica)->islandReply(1).has_value());
+    QVERIFY((*replica)->islandReply(2).has_value());
+
+    // A row nobody lists any more, as a writer that died mid-change leaves it.
+    {
+      QSqlQuery q(QSqlDatabase::database(*inspect));
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO live_replies (key, tick, body) VALUES ('island:99', 0, '\\x7b7d')")));
+    }
+    writer = tovlin::json::Error{};
+    auto next = std::make_unique<ListFeed>();
+    source = next.get();
+    source->ids = {1, 2, 3};
+    writer = FeedWriter::start(scratch.url, std::move(next), {}, kNoTimer, kGraceMs);
+    QVERIFY(writer.ok() && (*writer)->holdsLock());
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3, 99}));
+    QTest::qWait(kGraceMs + 100);
+    step({1, 2, 3});
+    QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3}));
+    closeConnection(*inspect);
   }
 
   // Two replicas answer the same bytes for the same tick, ticks never go
