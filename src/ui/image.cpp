@@ -91,14 +91,14 @@ class AsyncImageNode final : public Node {
   NodePtr current(LayoutContext& ctx) const {
     const SizeKey key{this, ctx.env.identity(), 1, 1, 0};
     auto it = ctx.builds.constFind(key);
-    if (it != ctx.builds.constEnd()) return it.value().node();
+    if (it != ctx.builds.constEnd()) return it.value();
     View v = placeholder_;
     if (QCoreApplication::instance() && ImageCache::isAllowed(url_)) {
       ImageCache& cache = ImageCache::instance();
       ctx.imageUrls.insert(url_);
       if (cache.state(url_) == ImageCache::State::Loaded && content_) v = content_(Image(cache.image(url_), scale_));
     }
-    ctx.builds.insert(key, v);
+    ctx.builds.insert(key, v.node());
     return v.node();
   }
 

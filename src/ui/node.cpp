@@ -1,12 +1,8 @@
 #include "ui/node.h"
 
-#include "ui/animation_store.h"
-
 #include <cstring>
 
-namespace tovlin::ui {
-
-namespace detail {
+namespace tovlin::ui::detail {
 
 namespace {
 quint64 bits(const std::optional<qreal>& v) {
@@ -26,11 +22,12 @@ class EmptyNode final : public Node {
   QSizeF measure(const Proposal&, LayoutContext&) const override { return {0, 0}; }
 };
 
+}  // namespace
+
 const NodePtr& emptyNode() {
   static const NodePtr n = std::make_shared<EmptyNode>();
   return n;
 }
-}  // namespace
 
 const Environment& LayoutContext::derive(const Node* node,
                                          const std::function<Environment(const Environment&)>& f) {
@@ -97,124 +94,4 @@ void paintChildren(const LayoutNode& n, PaintContext& pc) {
   for (const LayoutNode& c : n.children) paintNode(c, pc);
 }
 
-}  // namespace detail
-
-View::View() : node_(detail::emptyNode()) {}
-bool View::isEmpty() const { return !node_ || node_->isEmpty(); }
-
-const LayoutNode& LayoutNode::child(int i) const {
-  static const LayoutNode none;
-  if (i < 0 || i >= int(children.size())) return none;
-  return children[size_t(i)];
-}
-
-const LayoutNode* LayoutNode::findId(const QString& wanted) const {
-  if (id == wanted) return this;
-  for (const LayoutNode& c : children)
-    if (const LayoutNode* f = c.findId(wanted)) return f;
-  return nullptr;
-}
-
-const LayoutNode* LayoutNode::findText(const QString& wanted) const {
-  if (kind == NodeKind::Text && text == wanted) return this;
-  for (const LayoutNode& c : children)
-    if (const LayoutNode* f = c.findText(wanted)) return f;
-  return nullptr;
-}
-
-const LayoutNode* LayoutNode::findKind(NodeKind k) const {
-  if (kind == k) return this;
-  for (const LayoutNode& c : children)
-    if (const LayoutNode* f = c.findKind(k)) return f;
-  return nullptr;
-}
-
-std::vector<const LayoutNode*> LayoutNode::findAllKind(NodeKind k) const {
-  std::vector<const LayoutNode*> out;
-  std::function<void(const LayoutNode&)> walk = [&](const LayoutNode& n) {
-    if (n.kind == k) out.push_back(&n);
-    for (const LayoutNode& c : n.children) walk(c);
-  };
-  walk(*this);
-  return out;
-}
-
-const LayoutNode& LayoutNode::leaf() const {
-  const LayoutNode* n = this;
-  while (n->children.size() == 1 && n->kind != NodeKind::Stack && n->kind != NodeKind::ZStack &&
-         n->kind != NodeKind::CustomLayout)
-    n = &n->children.front();
-  return *n;
-}
-
-namespace {
-bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPainterPath& out) {
-  const QTransform here = (n.node ? n.node->transform(n) : QTransform()) * t;
-  if (n.id == id) {
-    // The first outline down the modifier chain wins; else the frame.
-    const LayoutNode* m = &n;
-    while (m) {
-      if (m->node) {
-        if (auto o = m->node->outline(*m)) { out = here.map(*o); return true; }
-      }
-      m = m->children.size() == 1 ? &m->children.front() : nullptr;
-    }
-    QPainterPath p;
-    p.addRect(n.frame);
-    out = here.map(p);
-    return true;
-  }
-  for (const LayoutNode& c : n.children)
-    if (findShape(c, id, here, out)) return true;
-  return false;
-}
-}  // namespace
-
-QPainterPath LayoutResult::shapePath(const QString& id) const {
-  QPainterPath out;
-  findShape(*this, id, QTransform(), out);
-  return out;
-}
-
-LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options) {
-  detail::LayoutContext ctx;
-  ctx.sizes.reserve(512);
-  ctx.measurer = options.measurer ? options.measurer : &defaultTextMeasurer();
-  ctx.store = options.store;
-  ctx.loadImages = options.loadImages;
-  ctx.env = options.environment;
-  canvas = QSizeF(sane(canvas.width()), sane(canvas.height()));
-  const detail::Node& root = *view.node();
-  const Proposal p(canvas);
-  const QSizeF s = root.size(p, ctx);
-  const QRectF frame(alignedOffset(canvas, s, Center), s);
-  LayoutResult r;
-  static_cast<LayoutNode&>(r) = detail::placeNode(root, frame, p, ctx);
-  if (ctx.store) {
-    for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) r.children.push_back(std::move(g));
-    detail::updateBounds(r);
-  }
-  r.canvas = canvas;
-  r.imageUrls = std::move(ctx.imageUrls);
-  const bool fast = ctx.animating || (ctx.store && ctx.store->isAnimating());
-  r.animating = fast || ctx.slowlyAnimating;
-  r.frameIntervalMs = fast ? 16 : 100;
-  return r;
-}
-
-LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer, const Environment& env) {
-  LayoutOptions o;
-  o.measurer = &measurer;
-  o.environment = env;
-  return layout(view, canvas, o);
-}
-
-QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer, const Environment& env) {
-  detail::LayoutContext ctx;
-  ctx.measurer = &measurer;
-  ctx.env = env;
-  ctx.loadImages = false;
-  return view.node()->size(proposal, ctx);
-}
-
-}  // namespace tovlin::ui
+}  // namespace tovlin::ui::detail

@@ -2,16 +2,26 @@
 // Internal: the node classes behind ui::View and the context layout runs in.
 // Views never see these; builders in the public headers create them.
 
-#include "ui/layout.h"
+#include "ui/environment.h"
+#include "ui/geometry.h"
+#include "ui/layout_node.h"
+#include "ui/shape.h"
 #include "ui/text_measurer.h"
-#include "ui/view.h"
 
 #include <QHash>
+#include <QSet>
+#include <QUrl>
 #include <QPainter>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace tovlin::ui {
+class AnimationStore;
+class View;
+struct LayoutResult;
+}  // namespace tovlin::ui
 
 namespace tovlin::ui::detail {
 
@@ -44,7 +54,7 @@ struct LayoutContext {
   bool slowlyAnimating = false;  // something wants a few frames a second
   QHash<SizeKey, QSizeF> sizes;
   QHash<QPair<const void*, const void*>, Environment> derivedEnvs;
-  QHash<SizeKey, View> builds;
+  QHash<SizeKey, std::shared_ptr<const Node>> builds;  // views built at layout time
   QHash<SizeKey, std::shared_ptr<const TextFit>> texts;
   QHash<SizeKey, std::shared_ptr<const void>> scratch;  // per-node results (stack distributions)
 
@@ -130,21 +140,6 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
                       qreal opacity);
 // Drops the layers kept for the next frame (the host calls it once it is idle).
 void releaseFrameMemory();
-// Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
-// in the layer's logical coordinates).
-void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw);
-// Fills or strokes a path with a paint in `bounds` (the gradient's unit square).
-void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
-              const Environment& env);
-QBrush brushFor(const Paint& paint, const QRectF& bounds, const Environment& env);
-// The QImage a painter draws on, when its pixels may be touched directly.
-QImage* paintedImage(QPainter& p);
-// Blurs what is already painted under `path` (a material's backdrop); false
-// when the target's pixels are out of reach.
-bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints);
-// Small curved shape fills drawn from a cache of ready sprites (badges, dots,
-// logos repeat every frame). False when the fill is not a candidate.
-bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env);
 
 // Modifier nodes wrap one child and forward the traits stacks read.
 class ModifierNode : public Node {
@@ -170,6 +165,7 @@ class ModifierNode : public Node {
   NodePtr content_;
 };
 
-inline View makeView(std::shared_ptr<const Node> n) { return View(std::move(n)); }
+// The node of the empty view, shared by all of them.
+const std::shared_ptr<const Node>& emptyNode();
 
 }  // namespace tovlin::ui::detail

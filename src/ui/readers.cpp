@@ -46,9 +46,9 @@ class BuilderNode : public Node {
     auto bits = [](std::optional<qreal> v) -> quint64 { if (!v) return 0; quint64 b; std::memcpy(&b, &*v, sizeof b); return b ^ 0x9e37; };
     const SizeKey key{this, ctx.env.identity(), bits(k.width), bits(k.height), 0};
     auto it = ctx.builds.constFind(key);
-    if (it != ctx.builds.constEnd()) return it.value().node();
+    if (it != ctx.builds.constEnd()) return it.value();
     View v = build(p, ctx);
-    ctx.builds.insert(key, v);
+    ctx.builds.insert(key, v.node());
     return v.node();
   }
 };

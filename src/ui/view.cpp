@@ -3,10 +3,9 @@
 #include "ui/animation_store.h"
 #include "ui/input_node.h"
 #include "ui/node.h"
+#include "ui/raster.h"
 
 #include <QImage>
-
-#include <cstring>
 
 namespace tovlin::ui {
 
@@ -258,7 +257,7 @@ class ClipNode final : public ModifierNode {
     // only as large as the curved corners; the rest is clipped to rectangles.
     const QPainterPath path = shape_.path(n.frame);
     if (insideClip(n.child(0), shape_, n.frame, path)) return paintChildren(n, pc);
-    if (paintInPlace(n, pc, path)) return;
+    if (paintClippedInPlace(*pc.painter, shape_, n.frame, pc.cull, [&] { paintChildren(n, pc); })) return;
     auto maskToPath = [&](QImage& layer, const QTransform& t) {
       applyMask(layer, t, [&](QPainter& mp) { mp.fillPath(path, Qt::black); });
     };
@@ -301,62 +300,6 @@ class ClipNode final : public ModifierNode {
   }
 
  private:
-  // On an image: paint once clipped to the frame, then give back, in the curved
-  // corners, as much of what was there before as the shape leaves uncovered.
-  // under·(1−c) + c·painted equals the content masked by c composited over under.
-  bool paintInPlace(const LayoutNode& n, PaintContext& pc, const QPainterPath& path) const {
-    QPainter& p = *pc.painter;
-    QImage* img = paintedImage(p);
-    const QTransform m = p.deviceTransform();
-    if (!img || m.type() > QTransform::TxScale) return false;
-    const CornerRadii e = shape_.cornerExtents(n.frame);
-    const QRectF f = n.frame;
-    const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
-                             QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
-                             QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
-                             QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
-    QRect area = img->rect();
-    if (!pc.cull.isNull()) area &= pc.cull;
-    std::vector<std::pair<QRect, QImage>> saved;
-    for (const QRectF& b : boxes) {
-      if (b.isEmpty()) continue;
-      const QRect d = m.mapRect(b).toAlignedRect() & area;
-      if (d.isEmpty()) continue;
-      QImage under(d.size(), QImage::Format_ARGB32_Premultiplied);
-      for (int y = 0; y < d.height(); ++y)
-        std::memcpy(under.scanLine(y), img->constScanLine(d.y() + y) + d.x() * 4, size_t(d.width()) * 4);
-      saved.emplace_back(d, std::move(under));
-    }
-    p.save();
-    p.setClipRect(n.frame, Qt::IntersectClip);
-    paintChildren(n, pc);
-    p.restore();
-    for (auto& [d, under] : saved) {
-      QImage cover(d.size(), QImage::Format_ARGB32_Premultiplied);
-      cover.fill(Qt::transparent);
-      {
-        QPainter cp(&cover);
-        cp.setRenderHint(QPainter::Antialiasing);
-        cp.setTransform(m * QTransform::fromTranslate(-d.x(), -d.y()));
-        cp.fillPath(path, Qt::black);
-      }
-      for (int y = 0; y < d.height(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(img->scanLine(d.y() + y)) + d.x();
-        const auto* u = reinterpret_cast<const QRgb*>(under.constScanLine(y));
-        const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
-        for (int x = 0; x < d.width(); ++x) {
-          const uint a = qAlpha(c[x]);
-          if (a == 255) continue;
-          if (a == 0) { out[x] = u[x]; continue; }
-          auto mix = [a](uint under, uint painted) { return (under * (255 - a) + painted * a + 127) / 255; };
-          const QRgb o = out[x], w = u[x];
-          out[x] = qRgba(mix(qRed(w), qRed(o)), mix(qGreen(w), qGreen(o)), mix(qBlue(w), qBlue(o)), mix(qAlpha(w), qAlpha(o)));
-        }
-      }
-    }
-    return true;
-  }
-
   Shape shape_;
 };
 
@@ -572,6 +515,9 @@ template <class N, class... A> View wrap(const NodePtr& n, A&&... a) {
 }
 
 }  // namespace
+
+View::View() : node_(emptyNode()) {}
+bool View::isEmpty() const { return !node_ || node_->isEmpty(); }
 
 View View::padding(qreal all) const { return padding(Edges::all(std::isnan(all) ? 0 : all)); }
 View View::padding(Edges e) const {

@@ -115,4 +115,8 @@ View Color(const Paint& p);
 // A plain button: the label, pressable anywhere in its frame.
 View Button(const View& label, std::function<void()> action);
 
+namespace detail {
+inline View makeView(std::shared_ptr<const Node> n) { return View(std::move(n)); }
+}  // namespace detail
+
 }  // namespace tovlin::ui

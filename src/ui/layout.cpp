@@ -1,0 +1,78 @@
+#include "ui/layout.h"
+
+#include "ui/animation_store.h"
+#include "ui/node.h"
+
+namespace tovlin::ui {
+
+namespace {
+bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPainterPath& out) {
+  const QTransform here = (n.node ? n.node->transform(n) : QTransform()) * t;
+  if (n.id == id) {
+    // The first outline down the modifier chain wins; else the frame.
+    const LayoutNode* m = &n;
+    while (m) {
+      if (m->node) {
+        if (auto o = m->node->outline(*m)) { out = here.map(*o); return true; }
+      }
+      m = m->children.size() == 1 ? &m->children.front() : nullptr;
+    }
+    QPainterPath p;
+    p.addRect(n.frame);
+    out = here.map(p);
+    return true;
+  }
+  for (const LayoutNode& c : n.children)
+    if (findShape(c, id, here, out)) return true;
+  return false;
+}
+}  // namespace
+
+QPainterPath LayoutResult::shapePath(const QString& id) const {
+  QPainterPath out;
+  findShape(*this, id, QTransform(), out);
+  return out;
+}
+
+LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options) {
+  detail::LayoutContext ctx;
+  ctx.sizes.reserve(512);
+  ctx.measurer = options.measurer ? options.measurer : &defaultTextMeasurer();
+  ctx.store = options.store;
+  ctx.loadImages = options.loadImages;
+  ctx.env = options.environment;
+  canvas = QSizeF(sane(canvas.width()), sane(canvas.height()));
+  const detail::Node& root = *view.node();
+  const Proposal p(canvas);
+  const QSizeF s = root.size(p, ctx);
+  const QRectF frame(alignedOffset(canvas, s, Center), s);
+  LayoutResult r;
+  static_cast<LayoutNode&>(r) = detail::placeNode(root, frame, p, ctx);
+  if (ctx.store) {
+    for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) r.children.push_back(std::move(g));
+    detail::updateBounds(r);
+  }
+  r.canvas = canvas;
+  r.imageUrls = std::move(ctx.imageUrls);
+  const bool fast = ctx.animating || (ctx.store && ctx.store->isAnimating());
+  r.animating = fast || ctx.slowlyAnimating;
+  r.frameIntervalMs = fast ? 16 : 100;
+  return r;
+}
+
+LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer, const Environment& env) {
+  LayoutOptions o;
+  o.measurer = &measurer;
+  o.environment = env;
+  return layout(view, canvas, o);
+}
+
+QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer, const Environment& env) {
+  detail::LayoutContext ctx;
+  ctx.measurer = &measurer;
+  ctx.env = env;
+  ctx.loadImages = false;
+  return view.node()->size(proposal, ctx);
+}
+
+}  // namespace tovlin::ui

@@ -1,0 +1,365 @@
+#include "ui/raster.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cstring>
+#include <list>
+
+namespace tovlin::ui::detail {
+
+namespace {
+QGradientStops stopsOf(const Gradient& g) {
+  QGradientStops s;
+  for (const GradientStop& st : g.stops) s.push_back({qBound(0.0, st.location, 1.0), st.color});
+  if (s.isEmpty()) s.push_back({0, Qt::transparent});
+  return s;
+}
+
+// A material is a tinted veil over what is behind; thicker ones hide more.
+QColor materialTint(Material m, ColorScheme scheme) {
+  static const qreal alpha[] = {0.35, 0.5, 0.65, 0.78, 0.9};
+  QColor c = scheme == ColorScheme::Dark ? QColor(40, 40, 44) : QColor(246, 246, 248);
+  c.setAlphaF(float(alpha[int(m)]));
+  return c;
+}
+}  // namespace
+
+QBrush brushFor(const Paint& paint, const QRectF& b, const Environment& env) {
+  switch (paint.kind()) {
+    case Paint::Kind::None: return QBrush(foreground(env).color(env.colorScheme()));
+    case Paint::Kind::Solid: case Paint::Kind::Dynamic: return QBrush(paint.color(env.colorScheme()));
+    case Paint::Kind::Linear: {
+      QLinearGradient g(paint.start().in(b), paint.end().in(b));
+      g.setStops(stopsOf(paint.gradient()));
+      return QBrush(g);
+    }
+    case Paint::Kind::Radial: {
+      const QPointF c = paint.center().in(b);
+      const qreal r1 = std::max<qreal>(0.001, paint.endRadius());
+      QRadialGradient g(c, r1, c, std::max<qreal>(0, std::min(paint.startRadius(), r1)));
+      g.setStops(stopsOf(paint.gradient()));
+      return QBrush(g);
+    }
+    case Paint::Kind::Material: return QBrush(materialTint(paint.material(), env.colorScheme()));
+  }
+  return QBrush();
+}
+
+namespace {
+// Offscreen images come from one small pool per thread: fresh large images cost
+// page faults every frame. Bounded by bytes, so a one-off large layer does not stay.
+constexpr qint64 kPoolBytes = 8 * 1024 * 1024;
+std::vector<QImage>& imagePool() {
+  thread_local std::vector<QImage>* pool = new std::vector<QImage>();  // never destroyed: used until thread exit
+  return *pool;
+}
+}  // namespace
+
+QImage takeImage(QSize size) {
+  std::vector<QImage>& pool = imagePool();
+  for (auto it = pool.begin(); it != pool.end(); ++it)
+    if (it->size() == size) {
+      QImage img = std::move(*it);
+      pool.erase(it);
+      return img;
+    }
+  return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+void giveImage(QImage img) {
+  if (img.isNull() || !img.isDetached()) return;
+  std::vector<QImage>& pool = imagePool();
+  img.setDevicePixelRatio(1);
+  pool.push_back(std::move(img));
+  qint64 bytes = 0;
+  for (const QImage& i : pool) bytes += i.sizeInBytes();
+  while (!pool.empty() && bytes > kPoolBytes) {  // the oldest go first
+    bytes -= pool.front().sizeInBytes();
+    pool.erase(pool.begin());
+  }
+}
+
+void releaseRasterMemory() { imagePool().clear(); }
+
+namespace {
+
+// Gradient fills of rectangles, kept as images: gradients are slow to fill and the
+// same glow is drawn every frame.
+struct GradientTile {
+  Paint paint;
+  QRectF bounds;  // device pixels
+  QRectF fill;    // device pixels
+  QImage image;
+  QPoint at;
+};
+
+// Draws a device-pixel image at a device-pixel position, pixel for pixel:
+// smoothing hints would only take the slow path.
+void blitDevicePixels(QPainter& p, QImage& image, QPointF devicePos) {
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  image.setDevicePixelRatio(dpr);
+  p.drawImage(devicePos / dpr, image);
+  image.setDevicePixelRatio(1);
+  p.restore();
+}
+
+bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bounds, const QBrush& brush, const Paint& paint) {
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale) return false;
+  const QRectF devFill = m.mapRect(fillRect), devBounds = m.mapRect(bounds);
+  const QRect aligned = devFill.toAlignedRect();
+  if (aligned.isEmpty() || qint64(aligned.width()) * aligned.height() > 4096 * 2048) return false;
+  thread_local std::list<GradientTile>* tiles = new std::list<GradientTile>();
+  auto it = std::find_if(tiles->begin(), tiles->end(), [&](const GradientTile& t) {
+    return t.fill == devFill && t.bounds == devBounds && t.paint == paint;
+  });
+  if (it == tiles->end()) {
+    GradientTile t{paint, devBounds, devFill, QImage(aligned.size(), QImage::Format_ARGB32_Premultiplied), aligned.topLeft()};
+    t.image.fill(Qt::transparent);
+    QPainter gp(&t.image);
+    gp.setRenderHint(QPainter::Antialiasing);
+    gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
+    gp.fillRect(fillRect, brush);
+    gp.end();
+    tiles->push_front(std::move(t));
+    if (tiles->size() > 8) tiles->pop_back();
+    it = tiles->begin();
+  } else {
+    it = touch(*tiles, it);
+  }
+  blitDevicePixels(p, it->image, QPointF(it->at));
+  return true;
+}
+
+bool isPlainRect(const QPainterPath& path, QRectF* rect) {
+  if (path.elementCount() != 5) return false;
+  const QRectF b = path.boundingRect();
+  for (int i = 0; i < 4; ++i) {
+    const QPointF e = path.elementAt(i);
+    if ((e.x() != b.left() && e.x() != b.right()) || (e.y() != b.top() && e.y() != b.bottom())) return false;
+  }
+  *rect = b;
+  return true;
+}
+
+}  // namespace
+
+void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint, const Environment& env) {
+  const QBrush brush = brushFor(paint, bounds, env);
+  QRectF rect;
+  const bool gradient = paint.kind() == Paint::Kind::Linear || paint.kind() == Paint::Kind::Radial;
+  if (!gradient || !isPlainRect(path, &rect)) return p.fillPath(path, brush);
+  if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
+      paint.gradient().stops.back().color.alpha() == 0) {
+    // Beyond its end radius a glow is clear: fill only the circle's box.
+    const QPointF c = paint.center().in(bounds);
+    const qreal r = paint.endRadius();
+    rect &= QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    if (rect.isEmpty()) return;
+  }
+  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()))) p.fillRect(rect, brush);
+}
+
+QImage* paintedImage(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (!d || d->devType() != QInternal::Image) return nullptr;
+  auto* img = static_cast<QImage*>(d);
+  if (img->format() != QImage::Format_ARGB32_Premultiplied || !img->isDetached()) return nullptr;
+  return img;
+}
+
+namespace {
+// One box blur pass along rows (or columns) of premultiplied pixels.
+void boxBlur(std::vector<QRgb>& px, int w, int h, int r, bool rows) {
+  std::vector<QRgb> out(px.size());
+  const int n = rows ? w : h, lines = rows ? h : w;
+  for (int line = 0; line < lines; ++line) {
+    auto at = [&](int i) -> QRgb& { return rows ? px[size_t(line * w + i)] : px[size_t(i * w + line)]; };
+    auto put = [&](int i) -> QRgb& { return rows ? out[size_t(line * w + i)] : out[size_t(i * w + line)]; };
+    int sum[4] = {0, 0, 0, 0};
+    for (int i = -r; i <= r; ++i) {
+      const QRgb c = at(qBound(0, i, n - 1));
+      sum[0] += qRed(c); sum[1] += qGreen(c); sum[2] += qBlue(c); sum[3] += qAlpha(c);
+    }
+    const int span = 2 * r + 1;
+    for (int i = 0; i < n; ++i) {
+      put(i) = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
+      const QRgb add = at(std::min(i + r + 1, n - 1)), sub = at(std::max(i - r, 0));
+      sum[0] += qRed(add) - qRed(sub); sum[1] += qGreen(add) - qGreen(sub);
+      sum[2] += qBlue(add) - qBlue(sub); sum[3] += qAlpha(add) - qAlpha(sub);
+    }
+  }
+  px.swap(out);
+}
+}  // namespace
+
+bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints) {
+  QImage* img = paintedImage(p);
+  const QTransform m = p.deviceTransform();
+  if (!img || m.type() > QTransform::TxScale) return false;
+  const int r = std::max(1, int(std::lround(radiusPoints * m.m11() / 2)));
+  const QRect area = m.mapRect(path.boundingRect()).toAlignedRect() & img->rect();
+  if (area.isEmpty() || qint64(area.width()) * area.height() > 512 * 512) return false;
+  const QRect src = area.adjusted(-2 * r, -2 * r, 2 * r, 2 * r) & img->rect();
+  const int w = src.width(), h = src.height();
+  std::vector<QRgb> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&px[size_t(y) * w], img->constScanLine(src.y() + y) + src.x() * 4, size_t(w) * 4);
+  for (int pass = 0; pass < 2; ++pass) {  // two box passes each way look close to a gaussian
+    boxBlur(px, w, h, r, true);
+    boxBlur(px, w, h, r, false);
+  }
+  QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
+  cover.fill(Qt::transparent);
+  {
+    QPainter cp(&cover);
+    cp.setRenderHint(QPainter::Antialiasing);
+    cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
+    cp.fillPath(path, Qt::black);
+  }
+  for (int y = 0; y < area.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(img->scanLine(area.y() + y)) + area.x();
+    const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
+    const QRgb* b = &px[size_t(area.y() - src.y() + y) * w + size_t(area.x() - src.x())];
+    for (int x = 0; x < area.width(); ++x) {
+      const uint a = qAlpha(c[x]);
+      if (a == 0) continue;
+      auto mix = [a](uint o, uint n) { return (o * (255 - a) + n * a + 127) / 255; };
+      const QRgb o = out[x], n = b[x];
+      out[x] = qRgba(mix(qRed(o), qRed(n)), mix(qGreen(o), qGreen(n)), mix(qBlue(o), qBlue(n)), mix(qAlpha(o), qAlpha(n)));
+    }
+  }
+  return true;
+}
+
+bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const Paint& paint, const Environment& env) {
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale || paint.kind() == Paint::Kind::None) return false;
+  const QRectF dev = m.mapRect(frame);
+  if (dev.width() > 160 || dev.height() > 160 || dev.isEmpty()) return false;
+  // Sprites are exact for positions within 1/16 of a device pixel.
+  const qreal fx = std::floor(dev.x()), fy = std::floor(dev.y());
+  const int qx = int(std::lround((dev.x() - fx) * 16)), qy = int(std::lround((dev.y() - fy) * 16));
+  struct Sprite {
+    Shape shape;
+    QSizeF size;
+    qreal sx, sy;
+    int qx, qy;
+    Paint paint;
+    QImage image;
+  };
+  thread_local std::list<Sprite>* sprites = new std::list<Sprite>();
+  const Paint resolved = paint.resolved(env.colorScheme());
+  auto it = std::find_if(sprites->begin(), sprites->end(), [&](const Sprite& s) {
+    return s.qx == qx && s.qy == qy && s.sx == m.m11() && s.sy == m.m22() && s.size == frame.size() &&
+           s.shape == shape && s.paint == resolved;
+  });
+  if (it == sprites->end()) {
+    const QSize px(int(std::ceil(dev.width() + qx / 16.0)) + 1, int(std::ceil(dev.height() + qy / 16.0)) + 1);
+    Sprite s{shape, frame.size(), m.m11(), m.m22(), qx, qy, resolved, QImage(px, QImage::Format_ARGB32_Premultiplied)};
+    s.image.fill(Qt::transparent);
+    QPainter sp(&s.image);
+    sp.setRenderHint(QPainter::Antialiasing);
+    sp.setTransform(QTransform::fromScale(m.m11(), m.m22()) * QTransform::fromTranslate(qx / 16.0, qy / 16.0));
+    const QRectF local(QPointF(0, 0), frame.size());
+    sp.fillPath(shape.path(local), brushFor(resolved, local, env));
+    sp.end();
+    sprites->push_front(std::move(s));
+    if (sprites->size() > 128) sprites->pop_back();
+    it = sprites->begin();
+  } else {
+    it = touch(*sprites, it);
+  }
+  blitDevicePixels(p, it->image, QPointF(fx, fy));
+  return true;
+}
+
+void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw) {
+  QImage mask = takeImage(layer.size());
+  mask.fill(Qt::transparent);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.setPen(Qt::NoPen);
+    mp.setTransform(toLayer);
+    draw(mp);
+  }
+  // A plain multiply: the raster engine's other composition modes are much slower.
+  for (int y = 0; y < layer.height(); ++y) {
+    auto* d = reinterpret_cast<QRgb*>(layer.scanLine(y));
+    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < layer.width(); ++x) {
+      const uint a = qAlpha(m[x]);
+      if (a == 255) continue;
+      if (a == 0) { d[x] = 0; continue; }
+      const QRgb c = d[x];
+      auto mul = [a](uint v) { uint t = v * a + 128; return (t + (t >> 8)) >> 8; };
+      d[x] = qRgba(mul(qRed(c)), mul(qGreen(c)), mul(qBlue(c)), mul(qAlpha(c)));
+    }
+  }
+  giveImage(std::move(mask));
+}
+
+// Paint once clipped to the frame, then give back, in the curved corners, as
+// much of what was there before as the shape leaves uncovered.
+// under·(1−c) + c·painted equals the content masked by c composited over under.
+bool paintClippedInPlace(QPainter& p, const Shape& shape, const QRectF& frame, const QRect& cull,
+                         const std::function<void()>& paintContent) {
+  QImage* img = paintedImage(p);
+  const QTransform m = p.deviceTransform();
+  if (!img || m.type() > QTransform::TxScale) return false;
+  const QPainterPath path = shape.path(frame);
+  const CornerRadii e = shape.cornerExtents(frame);
+  const QRectF f = frame;
+  const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
+                           QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
+                           QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
+                           QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
+  QRect area = img->rect();
+  if (!cull.isNull()) area &= cull;
+  std::vector<std::pair<QRect, QImage>> saved;
+  for (const QRectF& b : boxes) {
+    if (b.isEmpty()) continue;
+    const QRect d = m.mapRect(b).toAlignedRect() & area;
+    if (d.isEmpty()) continue;
+    QImage under(d.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < d.height(); ++y)
+      std::memcpy(under.scanLine(y), img->constScanLine(d.y() + y) + d.x() * 4, size_t(d.width()) * 4);
+    saved.emplace_back(d, std::move(under));
+  }
+  p.save();
+  p.setClipRect(frame, Qt::IntersectClip);
+  paintContent();
+  p.restore();
+  for (auto& [d, under] : saved) {
+    QImage cover(d.size(), QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    {
+      QPainter cp(&cover);
+      cp.setRenderHint(QPainter::Antialiasing);
+      cp.setTransform(m * QTransform::fromTranslate(-d.x(), -d.y()));
+      cp.fillPath(path, Qt::black);
+    }
+    for (int y = 0; y < d.height(); ++y) {
+      auto* out = reinterpret_cast<QRgb*>(img->scanLine(d.y() + y)) + d.x();
+      const auto* u = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+      const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
+      for (int x = 0; x < d.width(); ++x) {
+        const uint a = qAlpha(c[x]);
+        if (a == 255) continue;
+        if (a == 0) { out[x] = u[x]; continue; }
+        auto mix = [a](uint under, uint painted) { return (under * (255 - a) + painted * a + 127) / 255; };
+        const QRgb o = out[x], w = u[x];
+        out[x] = qRgba(mix(qRed(w), qRed(o)), mix(qGreen(w), qGreen(o)), mix(qBlue(w), qBlue(o)), mix(qAlpha(w), qAlpha(o)));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tovlin::ui::detail
