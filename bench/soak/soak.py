@@ -29,6 +29,19 @@ LIST_FAULTS = [("status500", 0.08), ("garbage", 0.05), ("truncated", 0.05), ("hu
 ISLAND_FAULTS = LIST_FAULTS + [("late", 0.08)]
 FAILURE_KINDS = {"status500", "garbage", "truncated", "huge", "stall"}
 FAILURE_LINE = re.compile(r"fetch failed|timed out", re.IGNORECASE)
+# What each injected failure reads as in the app's log line.
+LINE_KINDS = [("status500", re.compile(r"HTTP 500")), ("stall", re.compile(r"timed out")),
+              ("huge", re.compile(r"too large")), ("truncated", re.compile(r"Connection closed|closed", re.IGNORECASE)),
+              ("garbage", re.compile(r"JSON|control character|expected", re.IGNORECASE))]
+# The app's whole-call deadline: a stalled reply reaches it this long after it was asked for.
+APP_DEADLINE = 20.0
+
+
+def line_kind(line):
+    for kind, pattern in LINE_KINDS:
+        if pattern.search(line):
+            return kind
+    return "other"
 
 
 def free_port():
@@ -42,19 +55,41 @@ class Faults:
         self.rng = random.Random(seed)
         self.lock = threading.Lock()
         self.counts = {}
+        self.enabled = True
+        self.island_asks = []      # (time, fixture id) of every island request
+        self.island_failures = []  # (time, fixture id, kind) of every failure injected into one
         self.crest_serial = 0
         self.stall_seconds = stall_seconds
         self.huge_mb = huge_mb
 
-    def pick(self, table):
+    def pick(self, table, fixture=None):
         with self.lock:
+            now = time.time()
+            if fixture is not None:
+                self.island_asks.append((now, fixture))
+            if not self.enabled:
+                return None
             r = self.rng.random()
             for kind, p in table:
                 if r < p:
                     self.counts[kind] = self.counts.get(kind, 0) + 1
+                    if fixture is not None and kind in FAILURE_KINDS:
+                        self.island_failures.append((now, fixture, kind))
                     return kind
                 r -= p
             return None
+
+    def abandoned(self):
+        """Island failures that reach the app after it moved on to another game:
+        by design it drops those without a word. Counted by kind."""
+        out = {}
+        with self.lock:
+            for t, fixture, kind in self.island_failures:
+                arrives = t + (APP_DEADLINE if kind == "stall" else 0.5)
+                before = [f for at, f in self.island_asks if at <= arrives]
+                if before and before[-1] != fixture:
+                    out[kind] = out.get(kind, 0) + 1
+        return out
 
     def next_crest(self):
         with self.lock:
@@ -139,7 +174,13 @@ def make_handler(upstream_port, proxy_port, faults):
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0") or 0)
             body = self.rfile.read(min(length, 1 << 20))
-            kind = faults.pick(ISLAND_FAULTS) if "la-island-state" in self.path else None
+            kind = None
+            if "la-island-state" in self.path:
+                try:
+                    fixture = json.loads(body).get("fixture_id")
+                except (ValueError, AttributeError):
+                    fixture = None
+                kind = faults.pick(ISLAND_FAULTS, fixture)
             if kind and kind != "late":
                 return self.fault(kind, [])
             try:
@@ -167,14 +208,32 @@ def wait_for_port(port, proc, seconds=20):
 
 
 def rss_kb(pid):
+    """VmRSS and its anonymous, file and shared-memory parts, in kB."""
+    out = {}
     try:
         with open("/proc/%d/status" % pid) as f:
             for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
+                key = line.split(":", 1)[0]
+                if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
+                    out[key] = int(line.split()[1])
     except OSError:
         return None
-    return None
+    return out if "VmRSS" in out else None
+
+
+def app_pid(pid, exe):
+    """The app's own process: `pid` itself, or under --wrap the descendant running `exe`."""
+    todo = [pid]
+    while todo:
+        p = todo.pop(0)
+        try:
+            if os.path.realpath("/proc/%d/exe" % p) == os.path.realpath(exe):
+                return p
+            with open("/proc/%d/task/%d/children" % (p, p)) as f:
+                todo += [int(c) for c in f.read().split()]
+        except OSError:
+            continue
+    return pid
 
 
 def slope_mb_per_min(samples):
@@ -194,6 +253,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--stall-seconds", type=float, default=25.0, help="how long a stalled reply is held")
     ap.add_argument("--huge-mb", type=int, default=24, help="size of a huge body")
+    ap.add_argument("--wrap", default="", help="command the app runs under, e.g. \"heaptrack -o /tmp/notch\"")
     args = ap.parse_args()
 
     build = os.path.abspath(args.build)
@@ -232,24 +292,30 @@ def main():
         crashes = 0
 
         def start():
-            p = subprocess.Popen([notch], env=app_env, stdout=log, stderr=subprocess.STDOUT)
+            p = subprocess.Popen(args.wrap.split() + [notch], env=app_env, stdout=log, stderr=subprocess.STDOUT)
             procs.append(p)
             return p
 
         app = start()
         t0 = time.time()
         end = t0 + args.minutes * 60
-        samples = []
+        # The last stretch injects nothing, so every failure has been answered
+        # (and logged) before the app is stopped.
+        drain_from = end - min(args.minutes * 60 / 4, APP_DEADLINE + 10)
+        samples, parts = [], []
         while time.time() < end:
             time.sleep(5)
+            if time.time() >= drain_from:
+                faults.enabled = False
             if app.poll() is not None:
                 crashes += 1
                 print("soak: tovlin-notch exited with %s; restarting" % app.returncode, flush=True)
                 app = start()
                 continue
-            r = rss_kb(app.pid)
+            r = rss_kb(app_pid(app.pid, notch))
             if r:
-                samples.append((time.time() - t0, r))
+                samples.append((time.time() - t0, r["VmRSS"]))
+                parts.append(r)
         app.terminate()
         try:
             app.wait(10)
@@ -263,19 +329,43 @@ def main():
         failure_lines = [l for l in lines if FAILURE_LINE.search(l)]
         forged = [l for l in lines if "forged line" in l and not FAILURE_LINE.search(l)]
         injected = sum(n for k, n in faults.counts.items() if k in FAILURE_KINDS)
-        warm = [s for s in samples if s[0] >= min(120, args.minutes * 30)]
+        warm_at = min(120, args.minutes * 30)
+        warm = [s for s in samples if s[0] >= warm_at]
         start_mb = samples[0][1] / 1024 if samples else 0
         end_mb = samples[-1][1] / 1024 if samples else 0
+        warm_mb = warm[0][1] / 1024 if warm else 0
+        growth = end_mb - warm_mb
         print("soak: %.1f min, seed %d" % (args.minutes, args.seed))
         print("  faults injected: %s" % ", ".join("%s %d" % kv for kv in sorted(faults.counts.items())))
         print("  crest URLs renamed: %d" % faults.crest_serial)
-        print("  RSS: start %.1f MB, end %.1f MB, max %.1f MB, slope after warm-up %.3f MB/min"
-              % (start_mb, end_mb, max((r for _, r in samples), default=0) / 1024, slope_mb_per_min(warm)))
+        print("  RSS: start %.1f MB, after warm-up (%.0f s) %.1f MB, end %.1f MB, max %.1f MB, slope after warm-up %.3f MB/min"
+              % (start_mb, warm_at, warm_mb, end_mb, max((r for _, r in samples), default=0) / 1024,
+                 slope_mb_per_min(warm)))
+        if parts:
+            first = next((p for (t, _), p in zip(samples, parts) if t >= warm_at), parts[0])
+            print("  RSS parts after warm-up -> end: " + ", ".join(
+                "%s %.1f -> %.1f MB" % (k[3:].lower(), first.get(k, 0) / 1024, parts[-1].get(k, 0) / 1024)
+                for k in ("RssAnon", "RssFile", "RssShmem")))
+        print("  RSS flat within 5 MB after warm-up: %s (%+.1f MB)" % ("yes" if abs(growth) <= 5 else "NO", growth))
+        by_kind = {}
+        for l in failure_lines:
+            by_kind[line_kind(l)] = by_kind.get(line_kind(l), 0) + 1
+        silent = faults.abandoned()
+        mismatched = []
+        rows = []
+        for kind in sorted(FAILURE_KINDS | set(by_kind)):
+            got, n, quiet = by_kind.get(kind, 0), faults.counts.get(kind, 0), silent.get(kind, 0)
+            if got != n - quiet:
+                mismatched.append(kind)
+            rows.append("%s %d lines for %d%s" % (kind, got, n, " (%d for a game no longer shown, dropped unlogged)" % quiet
+                                                  if quiet else ""))
         print("  failure log lines: %d for %d injected failures (%.2f per failure)"
               % (len(failure_lines), injected, len(failure_lines) / injected if injected else 0))
+        print("  by kind: " + "; ".join(rows))
+        print("  one line per failure: %s" % ("yes" if not mismatched else "NO (" + ", ".join(mismatched) + ")"))
         print("  forged log lines: %d, total log lines: %d, crashes: %d" % (len(forged), len(lines), crashes))
         print("  log kept at %s" % log_path)
-        return 1 if crashes or forged else 0
+        return 1 if crashes or forged or mismatched else 0
     finally:
         for p in reversed(procs):
             if p.poll() is None:

@@ -259,7 +259,16 @@ void AppDelegate::refreshIsland() {
   emit islandRequested(id);
   QCoro::connect(scores_.fetchIslandProps(id), this, [this, id, sequence](const BackendResult<IslandProps>& r) {
     // The user pinned another game or the list changed while this was in flight.
-    if (idOf(model_.shown()) != id || sequence < islandApplied_.value(id)) {
+    if (idOf(model_.shown()) != id) {
+      emit islandRefreshFinished(id);
+      return;
+    }
+    // Overtaken by a newer reply for the same game: that one stays, but a
+    // failure still gets its line, or a backend that stalls now and then would
+    // never show in the log.
+    if (sequence < islandApplied_.value(id)) {
+      if (!r) log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().logText() +
+                  QStringLiteral(" (a newer reply is shown)"));
       emit islandRefreshFinished(id);
       return;
     }

@@ -53,6 +53,7 @@ struct Harness {
   std::unique_ptr<SettingsStore> settings;
   QStringList lines;
   AppDelegate::Options options;
+  std::chrono::milliseconds deadline = LiveScores::kDefaultDeadline;
   std::unique_ptr<AppDelegate> app;
 
   Harness() {
@@ -69,7 +70,7 @@ struct Harness {
   AppDelegate& make() {
     auto config = BackendConfig::make(backend.baseUrl(), "test-anon-key");
     auto login = std::make_unique<LoginItem>(dir.filePath("autostart/tovlin-notch.desktop"), QStringList{"tovlin-notch"});
-    app = std::make_unique<AppDelegate>(*settings, LiveScores(config.value(), &network), std::move(login), nullptr,
+    app = std::make_unique<AppDelegate>(*settings, LiveScores(config.value(), &network, deadline), std::move(login), nullptr,
                                         options);
     return *app;
   }
@@ -254,16 +255,21 @@ class TestAppDelegate : public QObject {
   }
 
   // Reply 1 held while reply 2 comes at once: the late, older reply neither
-  // takes the score back nor opens the same moment again.
+  // takes the score back nor opens the same moment again; failed, it still
+  // logs its one line.
   void olderIslandReplyNeverOverwritesANewerOne_data() {
     QTest::addColumn<ScriptedReply>("late");
+    QTest::addColumn<QStringList>("failureLines");
     QTest::newRow("older success") << islandReply(QJsonObject{{"localteamCode", "IND"}, {"localteamScore", "100/1"},
                                                               {"activeMomentTitle", "WICKET"}},
-                                                  "t1");
-    QTest::newRow("older failure") << ScriptedReply{500, "down"};
+                                                  "t1")
+                                   << QStringList{};
+    QTest::newRow("older failure") << ScriptedReply{500, "down"}
+                                   << QStringList{"[tovlin-notch] island fetch failed: HTTP 500: down (a newer reply is shown)"};
   }
   void olderIslandReplyNeverOverwritesANewerOne() {
     QFETCH(ScriptedReply, late);
+    QFETCH(QStringList, failureLines);
     Harness h;
     h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
     ScriptedReply held;
@@ -282,6 +288,28 @@ class TestAppDelegate : public QObject {
     QCOMPARE(app.model().props()->localteamScore, std::optional<QString>("150/2"));
     QVERIFY(!app.model().islandUnavailable());
     QCOMPARE(h.linesStartingWith("[tovlin-notch] moment: "), QStringList{"[tovlin-notch] moment: WICKET"});
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] island fetch failed"), failureLines);
+  }
+
+  // A stalled request overtaken by a newer reply times out later: one line, nothing else changes.
+  void overtakenStallLogsItsTimeout() {
+    Harness h;
+    h.deadline = 400ms;
+    h.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    ScriptedReply held;
+    held.hold = true;
+    h.backend.islandReplies = {held, islandReply(kIndiaBatting)};
+    AppDelegate& app = h.launch();
+    QTRY_COMPARE(h.backend.heldCount(), 1);
+    app.refreshIsland();
+    QVERIFY(waitIsland(app, 1));
+    QCOMPARE(app.model().props()->localteamScore, std::optional<QString>("180/4"));
+    QVERIFY(waitIsland(app, 1));
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] island fetch failed"),
+             QStringList{"[tovlin-notch] island fetch failed: timed out after 0.4 s (a newer reply is shown)"});
+    QCOMPARE(app.model().props()->localteamScore, std::optional<QString>("180/4"));
+    QVERIFY(!app.model().islandUnavailable());
+    QVERIFY(!app.model().health().islandFailingSince);
   }
 
   // A moment opens once, even when a later reply brings back an earlier one.
