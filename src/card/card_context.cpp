@@ -10,7 +10,7 @@ CardContext::CardContext(const FenwaPropsBridge& record, CardMode m, ui::ColorSc
     : p(record), f(record), mode(m), scheme(s), pal(cardPalette(m, s)) {}
 
 QColor widgetAccentTint(WidgetRenderingMode mode) {
-  return mode == WidgetRenderingMode::vibrant ? CXColors::white : rgbF(0.4, 0.75, 1.0);
+  return mode == WidgetRenderingMode::vibrant ? CXColors::white : CXColors::widgetAccent;
 }
 
 QColor CardContext::ink(const QColor& c) const {

@@ -2,6 +2,7 @@
 
 #include "card/card_sections.h"
 #include "card/dismissed_batter.h"
+#include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "design/logo_url.h"
 #include "design/team_colors.h"
@@ -19,8 +20,6 @@ namespace {
 
 using Player = FenwaPropsBridge::ActivePlayerDTO;
 using OptPlayer = std::optional<Player>;
-
-constexpr QColor kAvatarSymbol = rgbF(245 / 255.0, 239 / 255.0, 230 / 255.0, 0.9);
 
 struct Figures {
   QString main;
@@ -73,7 +72,7 @@ ui::View remoteAvatar(const std::optional<QUrl>& url, const QString& teamCode) {
   const ui::DynamicColor team = liveActivityTeamPrimary(teamCode);
   const ui::Paint fill = ui::Paint(team.dark.alpha() == 0 ? DesignColors::Accent::brown : team);
   const ui::View symbol = ui::View(ui::Symbol(QStringLiteral("person.fill")).size(13))
-                              .foregroundColor(kAvatarSymbol)
+                              .foregroundColor(CXColors::avatarSymbol)
                               .id(QStringLiteral("avatarSymbol"));
   ui::View content = symbol;
   // The image cache answers once per address; while it loads the symbol stands in.

@@ -17,7 +17,7 @@ std::optional<BadgeData> cxBadge(const FenwaPropsBridge& p, const FenwaCardFacts
   if (cxIsBreakStatus(f.status)) return BadgeData{cxBreakBadge(f.status), palette.label2, false};
   if (f.delayed)
     return BadgeData{f.status == u"Rain Delay" ? QStringLiteral("Rain Stops Play") : QStringLiteral("Delayed"),
-                     kDelayOrange, false};
+                     CXColors::delayOrange, false};
   return BadgeData{QStringLiteral("LIVE"), CXColors::red, true};
 }
 

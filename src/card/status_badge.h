@@ -21,8 +21,6 @@ struct BadgeData {
   bool operator==(const BadgeData&) const = default;
 };
 
-inline constexpr QColor kDelayOrange = rgbF(1.0, 0.573, 0.18);
-
 std::optional<BadgeData> cxBadge(const FenwaPropsBridge& p, const FenwaCardFacts& f, CardMode mode,
                                  const CardPalette& palette);
 // "Match", or the record's label, with the test day session after a bullet.

@@ -15,8 +15,11 @@ constexpr QColor rgbF(double r, double g, double b, double a = 1.0) {
   return QColor(QColor::Rgb, c(a), c(r), c(g), c(b));
 }
 
+// Nothing: a fill that only takes up room.
+inline constexpr QColor kClear = rgbF(0, 0, 0, 0);
+
 // One value in both schemes.
 constexpr ui::DynamicColor fixedColor(QColor c) { return {c, c}; }
-constexpr ui::DynamicColor clearColor() { return fixedColor(rgbF(0, 0, 0, 0)); }
+constexpr ui::DynamicColor clearColor() { return fixedColor(kClear); }
 
 }  // namespace tovlin

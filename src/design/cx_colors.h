@@ -17,6 +17,11 @@ inline constexpr QColor ballGrey = rgbF(0.47, 0.47, 0.47, 0.2);
 inline constexpr QColor ballBlue = rgbF(0, 0.533, 1);
 inline constexpr QColor ballPurple = rgbF(0.796, 0.188, 0.878);
 inline constexpr QColor ballBrown = rgbF(0.675, 0.498, 0.369);
+inline constexpr QColor delayOrange = rgbF(1.0, 0.573, 0.18);
+// The player symbol on an avatar's team-coloured disc.
+inline constexpr QColor avatarSymbol = rgbF(245 / 255.0, 239 / 255.0, 230 / 255.0, 0.9);
+// What the widget's accent group is drawn in when the desktop tints it.
+inline constexpr QColor widgetAccent = rgbF(0.4, 0.75, 1.0);
 }  // namespace CXColors
 
 namespace CXColorsLight {

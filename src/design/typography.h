@@ -53,6 +53,23 @@ inline constexpr ui::Font kCompactMonogramFont{11, ui::FontWeight::Bold, ui::Fon
 inline constexpr ui::Font kTestStateWordFont{10, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed};
 inline constexpr ui::Font kTestStateNumberFont{16, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
 
+// The notch's own lines: the wings' team codes, the opened card's titles and
+// notes, and the pills of the other live games.
+namespace NotchTypography {
+inline constexpr ui::Font code = dtFont(TextStyle::footnote, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font title = dtFont(TextStyle::subheadline, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font note = DesignTypography::caption1Regular;
+inline constexpr ui::Font staleNote = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Medium);
+inline constexpr ui::Font crestMonogram{8, ui::FontWeight::Bold, ui::FontDesign::Rounded};
+}  // namespace NotchTypography
+
+// The home widget's pill and refresh button.
+namespace WidgetTypography {
+inline constexpr ui::Font pillSymbol = dtFont(TextStyle::subheadline, ui::FontDesign::Default, ui::FontWeight::Semibold);
+inline constexpr ui::Font pillTitle = NotchTypography::code;
+inline constexpr ui::Font refreshSymbol = dtFont(TextStyle::caption2, ui::FontDesign::Default, ui::FontWeight::Semibold);
+}  // namespace WidgetTypography
+
 // The multi-innings score block: smaller lines than the limited-overs block,
 // so two innings fit in the same height. Both innings share the overs type.
 namespace TestScoreTypography {

@@ -15,7 +15,7 @@ namespace tovlin {
 
 ui::View LiveGamePill::crest(const std::optional<QString>& url, const QString& code) {
   const ui::View placeholder = ui::Text(graphemePrefix(code, 3))
-                                   .font(ui::Font::rounded(8, ui::FontWeight::Bold))
+                                   .font(NotchTypography::crestMonogram)
                                    .foregroundColor(DesignColors::Labels::tertiary);
   // The address is used as given; only a well-formed one is loaded.
   const QUrl address = url ? QUrl(*url, QUrl::StrictMode) : QUrl();
@@ -26,8 +26,7 @@ ui::View LiveGamePill::crest(const std::optional<QString>& url, const QString& c
 }
 
 ui::View LiveGamePill::body() const {
-  const ui::Font matchupFont = ui::Font::rounded(13, ui::FontWeight::Semibold);
-  const ui::View label =
+    const ui::View label =
       ui::HStack(8, ui::VAlign::Center,
                  {
                      ui::HStack(2, ui::VAlign::Center,
@@ -38,14 +37,14 @@ ui::View LiveGamePill::body() const {
                                                {
                                                    ui::Circle().fill(DesignColors::Accent::red).frame(6, 6),
                                                    ui::Text(game.localCode + QStringLiteral(" v ") + game.visitorCode)
-                                                       .font(matchupFont)
+                                                       .font(NotchTypography::code)
                                                        .foregroundColor(DesignColors::Labels::primary)
                                                        .lineLimit(1),
                                                }),
                                     game.subtitle.isEmpty()
                                         ? ui::Empty()
                                         : ui::Text(game.subtitle)
-                                              .font(ui::Font::rounded(12))
+                                              .font(NotchTypography::note)
                                               .foregroundColor(DesignColors::Labels::tertiary)
                                               .lineLimit(1),
                                 }),

@@ -3,6 +3,7 @@
 #include "card/card_environment.h"
 #include "card/fenwa_expo_lock_screen.h"
 #include "design/design_colors.h"
+#include "design/notch_colors.h"
 #include "island/di_compact_pill.h"
 #include "island/di_test_state_pill.h"
 #include "island/fenwa_di_compact_leading.h"
@@ -85,7 +86,7 @@ class NotchFrame final : public ui::Layout {
 
 ui::View codeWing(const QString& code) {
   return ui::Text(code)
-      .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
+      .font(NotchTypography::code)
       .foregroundColor(primary())
       .padding(ui::Edge::Horizontal, 8);
 }
@@ -145,10 +146,10 @@ ui::View NotchView::expandedCard() const {
     match = ui::VStack(4, ui::HAlign::Center,
                        {
                            ui::Text(g.localCode + QStringLiteral(" v ") + g.visitorCode + QStringLiteral(" · ") + g.status)
-                               .font(ui::Font::rounded(15, ui::FontWeight::Semibold))
+                               .font(NotchTypography::title)
                                .foregroundColor(primary()),
                            ui::Text(QStringLiteral("Live details aren't available for this match"))
-                               .font(ui::Font::rounded(12))
+                               .font(NotchTypography::note)
                                .foregroundColor(tertiary()),
                        })
                 .frame({.maxWidth = ui::Infinity, .minHeight = 60, .alignment = ui::Center});
@@ -157,12 +158,12 @@ ui::View NotchView::expandedCard() const {
   }
 
   ui::Views rows{
-      ui::Rectangle().fill(QColor(Qt::transparent)).frame(std::nullopt, notchHeight + 22),
+      ui::Rectangle().fill(kClear).frame(std::nullopt, notchHeight + 22),
       match.padding(ui::Edge::Horizontal, kMatchInset).id(QStringLiteral("match")),
   };
   if (!state.staleNote.isEmpty()) {
     rows.push_back(ui::Text(state.staleNote)
-                       .font(ui::Font::rounded(11, ui::FontWeight::Medium))
+                       .font(NotchTypography::staleNote)
                        .foregroundColor(tertiary())
                        .padding(ui::Edge::Top, 8)
                        .id(QStringLiteral("staleNote")));
@@ -177,7 +178,7 @@ ui::View NotchView::expandedCard() const {
                        .padding(ui::Edge::Top, 14)
                        .id(QStringLiteral("hairline")));
     rows.push_back(ui::Text(QStringLiteral("Other Live Games (%1)").arg(state.others.size()))
-                       .font(ui::Font::rounded(13, ui::FontWeight::Semibold))
+                       .font(NotchTypography::code)
                        .foregroundColor(primary())
                        .padding(ui::Edges{10, 20, 6, 20}));
     ui::Views pills;
@@ -233,7 +234,7 @@ ui::View NotchView::body() const {
                if (!isExpanded && p > 0.001) children.push_back(closing);
                // Its own id keeps the glows' fading ghost inside the notch's clip.
                const ui::View background =
-                   ui::ZStack({ui::Color(ui::Paint(QColor(Qt::black))), glowsView}).id(QStringLiteral("background"));
+                   ui::ZStack({ui::Color(kNotchBackground), glowsView}).id(QStringLiteral("background"));
                const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
                const bool opensOnClick = self.state.opensOnClick;
                const bool open = self.open;

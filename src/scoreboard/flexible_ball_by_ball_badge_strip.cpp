@@ -1,5 +1,6 @@
 #include "scoreboard/flexible_ball_by_ball_badge_strip.h"
 
+#include "design/color.h"
 #include "scoreboard/ball_badge_layout_estimator.h"
 #include "scoreboard/ball_badge_wrapping_layout.h"
 #include "scoreboard/ball_by_ball_scoring.h"
@@ -42,7 +43,7 @@ ui::View FlexibleBallByBallBadgeStrip::body() const {
            } else if (slotWidth > 0) {
              content = strip.resolvedStrip(slotWidth);
            } else {
-             content = ui::Color(Qt::transparent).frame(0, ballBadgeMetrics(strip.size).height);
+             content = ui::Color(kClear).frame(0, ballBadgeMetrics(strip.size).height);
            }
            return content.frame(
                {.minWidth = 0, .maxWidth = ui::Infinity, .alignment = slotAlignment(strip.clusterMode)});

@@ -2,6 +2,7 @@
 
 #include "card/card_context.h"
 #include "design/design_colors.h"
+#include "design/typography.h"
 #include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -49,8 +50,8 @@ ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QS
     ui::View label = c.markAccent(
                          ui::HStack(8, ui::VAlign::Center,
                                     {
-                                        ui::Symbol(state.symbol).font(ui::Font::system(15, ui::FontWeight::Semibold)),
-                                        ui::Text(state.title).font(ui::Font::rounded(13, ui::FontWeight::Semibold)).lineLimit(1),
+                                        ui::Symbol(state.symbol).font(WidgetTypography::pillSymbol),
+                                        ui::Text(state.title).font(WidgetTypography::pillTitle).lineLimit(1),
                                     })
                              .foregroundColor(colour))
                          .frame({.maxWidth = ui::Infinity})

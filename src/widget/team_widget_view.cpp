@@ -2,6 +2,7 @@
 
 #include "card/card_context.h"
 #include "card/fenwa_expo_lock_screen.h"
+#include "design/typography.h"
 #include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -67,7 +68,7 @@ ui::View widgetRefreshButton(std::function<void()> refresh) {
   return ui::EnvironmentReader([refresh](const ui::Environment& env) {
     const CardContext c = widgetContext(env, false);
     return ui::Button(ui::Symbol(QStringLiteral("arrow.clockwise"))
-                          .font(ui::Font::system(11, ui::FontWeight::Semibold))
+                          .font(WidgetTypography::refreshSymbol)
                           .foregroundColor(c.label2()),
                       refresh);
   });

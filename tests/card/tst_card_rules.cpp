@@ -169,8 +169,8 @@ class TestCardRules : public QObject {
     QTest::addRow("Delayed before the start") << OptText("Delayed") << false << B();
     QTest::addRow("Toss") << OptText("Toss") << false << B();
     QTest::addRow("Postp.") << OptText("Postp.") << false << B();
-    QTest::addRow("Rain Delay") << OptText("Rain Delay") << false << B(BadgeData{"Rain Stops Play", kDelayOrange, false});
-    QTest::addRow("Int.") << OptText("Int.") << false << B(BadgeData{"Delayed", kDelayOrange, false});
+    QTest::addRow("Rain Delay") << OptText("Rain Delay") << false << B(BadgeData{"Rain Stops Play", CXColors::delayOrange, false});
+    QTest::addRow("Int.") << OptText("Int.") << false << B(BadgeData{"Delayed", CXColors::delayOrange, false});
     QTest::addRow("Innings Break") << OptText("Innings Break") << false << B(BadgeData{"Innings Break", CXColors::label2, false});
     QTest::addRow("Stumps day") << OptText("Stumps Day 3") << false << B(BadgeData{"Stumps, Day 3", CXColors::label2, false});
     QTest::addRow("Tea") << OptText("Tea") << false << B(BadgeData{"Tea", CXColors::label2, false});
