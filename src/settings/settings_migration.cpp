@@ -13,9 +13,14 @@ void migrateFormerSettings(SettingsStore& standard, const QString& formerPath) {
   if (formerPath.isEmpty()) return;
   const std::optional<SettingsStore> former = SettingsStore::openExisting(formerPath);
   if (!former) return;
-  standard.copyMissing(setting::picks, *former);
-  standard.copyMissing(setting::formerPicks, *former);
-  standard.copyMissing(setting::pinnedId, *former);
+  migrateFormerSettings(standard, *former);
+}
+
+void migrateFormerSettings(SettingsStore& standard, const SettingsStore& former) {
+  if (standard.has(setting::migratedFromNotchId)) return;
+  standard.copyMissing(setting::picks, former);
+  standard.copyMissing(setting::formerPicks, former);
+  standard.copyMissing(setting::pinnedId, former);
   standard.set(setting::migratedFromNotchId, true);
 }
 

@@ -18,5 +18,7 @@ QString formerSettingsPath();
 // value); when the former store cannot be opened nothing is written, so the
 // next start tries again.
 void migrateFormerSettings(SettingsStore& standard, const QString& formerPath);
+// The same from a former store already open.
+void migrateFormerSettings(SettingsStore& standard, const SettingsStore& former);
 
 }  // namespace tovlin

@@ -147,13 +147,10 @@ struct FileContents {
   QStringList unreadableKeys;
 };
 
-ReadOutcome readStore(const QString& path, FileContents& out) {
-  QFile f(path);
-  if (!f.exists()) return ReadOutcome::Missing;
-  if (!f.open(QIODevice::ReadOnly)) return ReadOutcome::Unreadable;
+bool parseStore(const QByteArray& bytes, FileContents& out) {
   QJsonParseError pe;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-  if (pe.error != QJsonParseError::NoError || !doc.isObject()) return ReadOutcome::Unparsable;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+  if (pe.error != QJsonParseError::NoError || !doc.isObject()) return false;
   FileContents c;
   c.raw = doc.object();
   for (auto it = c.raw.constBegin(); it != c.raw.constEnd(); ++it) {
@@ -163,8 +160,17 @@ ReadOutcome readStore(const QString& path, FileContents& out) {
     else c.unreadableKeys.append(it.key());
   }
   out = std::move(c);
-  return ReadOutcome::Ok;
+  return true;
 }
+
+ReadOutcome readStore(const QString& path, FileContents& out) {
+  QFile f(path);
+  if (!f.exists()) return ReadOutcome::Missing;
+  if (!f.open(QIODevice::ReadOnly)) return ReadOutcome::Unreadable;
+  return parseStore(f.readAll(), out) ? ReadOutcome::Ok : ReadOutcome::Unparsable;
+}
+
+QByteArray fileBytesOf(const QJsonObject& raw) { return QJsonDocument(raw).toJson(QJsonDocument::Indented); }
 
 // Keeps a file that cannot be read beside the store, never deleting it.
 std::optional<QString> moveAside(const QString& path) {
@@ -279,6 +285,22 @@ std::optional<SettingsStore> SettingsStore::openExisting(const QString& filePath
   return s;
 }
 
+std::optional<SettingsStore> SettingsStore::fromFileBytes(const QByteArray& bytes) {
+  SettingsStore s;
+  FileContents c;
+  if (!parseStore(bytes, c)) return std::nullopt;
+  s.values_ = std::move(c.values);
+  s.readOnly_ = true;
+  s.log_ = logToStdout;
+  return s;
+}
+
+QByteArray SettingsStore::fileBytes() const {
+  QJsonObject raw;
+  for (auto it = values_.cbegin(); it != values_.cend(); ++it) raw.insert(it.key(), *encode(it.value()));
+  return fileBytesOf(raw);
+}
+
 namespace {
 
 template <class T>
@@ -379,7 +401,7 @@ void SettingsStore::write(const QString& key, const std::optional<QVariant>& val
   else disk.raw.remove(key);
 
   QString error;
-  lastWriteOk_ = writeWhole(path_, QJsonDocument(disk.raw).toJson(QJsonDocument::Indented), error);
+  lastWriteOk_ = writeWhole(path_, fileBytesOf(disk.raw), error);
   if (!lastWriteOk_) {
     log_(QStringLiteral("[tovlin] settings: could not write %1: %2").arg(path_, error));
     return;

@@ -73,6 +73,11 @@ class SettingsStore {
   // Opens an existing store read-only; none when the file is missing,
   // unreadable or unparsable (nothing is moved aside).
   static std::optional<SettingsStore> openExisting(const QString& filePath);
+  // The same read from a file's bytes, in memory: read-only, with no file
+  // (changes stay in memory and report as not saved).
+  static std::optional<SettingsStore> fromFileBytes(const QByteArray& bytes);
+  // The file a write of every value this store holds would leave.
+  QByteArray fileBytes() const;
 
   SettingsStore(SettingsStore&&) = default;
   SettingsStore& operator=(SettingsStore&&) = default;
