@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,32 +28,42 @@ namespace {
 
 // N copies of the simulator's own list entry and its largest island reply,
 // each made different per fixture and per tick.
+// The replies are made in advance(), so a step times the feed's own work.
 class ManyMatches : public MatchFeed {
  public:
   ManyMatches(int matches, const QJsonObject& entry, const QByteArray& island)
-      : matches_(matches), entry_(entry), island_(island.left(island.lastIndexOf('}'))) {}
-  void advance() { ++rev_; }
-  quint64 revision() override { return rev_; }
-  QByteArray gamesReply() override {
+      : matches_(matches), entry_(entry), island_(island.left(island.lastIndexOf('}'))) {
+    advance();
+  }
+  void advance() {
+    ++rev_;
     QJsonArray games;
+    islands_.clear();
     for (int i = 0; i < matches_; ++i) {
       QJsonObject g = entry_;
       g.insert(QStringLiteral("id"), 700000 + i);
       g.insert(QStringLiteral("subtitle"), QStringLiteral("Match %1 · ball %2").arg(i + 1).arg(rev_));
       games.append(g);
+      islands_.insert(700000 + i, island_ + ",\"bench\":\"" + QByteArray::number(i) + "-" + QByteArray::number(rev_) + "\"}");
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("games"), games}, {QStringLiteral("at"), qint64(rev_)}})
-        .toJson(QJsonDocument::Compact);
+    games_ = QJsonDocument(QJsonObject{{QStringLiteral("games"), games}, {QStringLiteral("at"), qint64(rev_)}})
+                 .toJson(QJsonDocument::Compact);
   }
+  quint64 revision() override { return rev_; }
+  QByteArray gamesReply() override { return games_; }
   std::optional<QByteArray> islandReply(qint64 id) override {
-    return island_ + ",\"bench\":\"" + QByteArray::number(id) + "-" + QByteArray::number(rev_) + "\"}";
+    const auto it = islands_.constFind(id);
+    if (it == islands_.constEnd()) return std::nullopt;
+    return *it;
   }
 
  private:
   int matches_;
   QJsonObject entry_;
   QByteArray island_;
-  quint64 rev_ = 1;
+  quint64 rev_ = 0;
+  QByteArray games_;
+  QHash<qint64, QByteArray> islands_;
 };
 
 qint64 walBytes(const QString& connection, QString* lsn) {

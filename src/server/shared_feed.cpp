@@ -61,6 +61,24 @@ QList<qint64> fixturesOf(const QByteArray& games) {
 const QByteArray kIslandPrefix = QByteArrayLiteral("island:");
 QByteArray islandKey(qint64 id) { return kIslandPrefix + QByteArray::number(id); }
 
+// Runs `sql` (its %1 the rows' placeholders) over `count` rows, many rows a
+// statement: a tick of 1000 fixtures is a handful of round trips, not 1000.
+bool writeRows(QSqlQuery& q, const QString& sql, qsizetype count, int columns,
+               const std::function<void(qsizetype)>& bind) {
+  constexpr qsizetype kRowsPerStatement = 200;
+  QString row = QStringLiteral("(?");
+  for (int c = 1; c < columns; ++c) row += QStringLiteral(", ?");
+  row += QLatin1Char(')');
+  for (qsizetype from = 0; from < count; from += kRowsPerStatement) {
+    const qsizetype n = std::min(kRowsPerStatement, count - from);
+    QStringList rows(n, row);
+    if (!q.prepare(sql.arg(rows.join(QStringLiteral(", "))))) return false;
+    for (qsizetype i = from; i < from + n; ++i) bind(i);
+    if (!q.exec()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose) {
@@ -203,21 +221,19 @@ json::Result<bool> FeedWriter::writeTick() {
   q.addBindValue(qint64(next));
   if (!expired.isEmpty()) q.addBindValue(qint64(next));
   if (!q.exec()) return fail(q);
-  if (!expired.isEmpty()) {
-    q.prepare(QStringLiteral("DELETE FROM live_replies WHERE key = ?"));
-    for (const QByteArray& key : std::as_const(expired)) {
-      q.addBindValue(QString::fromLatin1(key));
-      if (!q.exec()) return fail(q);
-    }
-  }
-  q.prepare(QStringLiteral("INSERT INTO live_replies (key, tick, body) VALUES (?, ?, ?) "
-                           "ON CONFLICT (key) DO UPDATE SET tick = EXCLUDED.tick, body = EXCLUDED.body"));
-  for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-    q.addBindValue(QString::fromLatin1(it.key()));
-    q.addBindValue(qint64(next));
-    q.addBindValue(it.value());
-    if (!q.exec()) return fail(q);
-  }
+  if (!writeRows(q, QStringLiteral("DELETE FROM live_replies WHERE key IN (VALUES %1)"), expired.size(), 1,
+                 [&](qsizetype i) { q.addBindValue(QString::fromLatin1(expired[i])); }))
+    return fail(q);
+  const QList<QByteArray> keys = changed.keys();
+  if (!writeRows(q,
+                 QStringLiteral("INSERT INTO live_replies (key, tick, body) VALUES %1 "
+                                "ON CONFLICT (key) DO UPDATE SET tick = EXCLUDED.tick, body = EXCLUDED.body"),
+                 keys.size(), 3, [&](qsizetype i) {
+                   q.addBindValue(QString::fromLatin1(keys[i]));
+                   q.addBindValue(qint64(next));
+                   q.addBindValue(changed.value(keys[i]));
+                 }))
+    return fail(q);
   q.prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
   q.addBindValue(kChannel);
   q.addBindValue(QString::number(next));
