@@ -89,7 +89,7 @@ class AsyncImageNode final : public Node {
 
  private:
   NodePtr current(LayoutContext& ctx) const {
-    const SizeKey key{this, ctx.env.identity(), 1, 1, 0};
+    const SizeKey key = memoKey(this, ctx, Proposal());
     auto it = ctx.builds.constFind(key);
     if (it != ctx.builds.constEnd()) return it.value();
     View v = placeholder_;

@@ -37,6 +37,10 @@ const Environment& LayoutContext::derive(const Node* node,
   return it.value();
 }
 
+SizeKey memoKey(const Node* node, const LayoutContext& ctx, const Proposal& p, int tag) {
+  return {node, ctx.env.identity(), bits(p.width), bits(p.height), tag};
+}
+
 QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
   const Proposal p{sane(raw.width), sane(raw.height)};
   if (!memoized()) {
@@ -45,8 +49,7 @@ QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
     if (std::isnan(s.height()) || s.height() < 0) s.setHeight(0);
     return s;
   }
-  const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height),
-                    ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0};
+  const SizeKey key = memoKey(this, ctx, p, ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0);
   auto it = ctx.sizes.constFind(key);
   if (it != ctx.sizes.constEnd()) return it.value();
   QSizeF s = measure(p, ctx);

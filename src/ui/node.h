@@ -63,6 +63,10 @@ struct LayoutContext {
   const Environment& derive(const Node* node, const std::function<Environment(const Environment&)>& f);
 };
 
+// The key under which a layout keeps what `node` worked out for proposal `p` in
+// the current environment; `tag` tells apart what one node keeps for one proposal.
+SizeKey memoKey(const Node* node, const LayoutContext& ctx, const Proposal& p, int tag = 0);
+
 // Restores the context's environment, stack axis and id path on scope exit.
 struct ScopedContext {
   LayoutContext& ctx;

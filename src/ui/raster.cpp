@@ -126,9 +126,7 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
     gp.fillRect(fillRect, brush);
     gp.end();
-    tiles->push_front(std::move(t));
-    if (tiles->size() > 8) tiles->pop_back();
-    it = tiles->begin();
+    it = remember(*tiles, std::move(t), 8);
   } else {
     it = touch(*tiles, it);
   }
@@ -198,6 +196,33 @@ void boxBlur(std::vector<QRgb>& px, int w, int h, int r, bool rows) {
 }
 }  // namespace
 
+namespace {
+// The antialiased coverage of `path` (device transform `m`) over the device
+// pixels `area`, in the alpha of an image of the area's size.
+QImage coverage(const QPainterPath& path, const QTransform& m, const QRect& area) {
+  QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
+  cover.fill(Qt::transparent);
+  QPainter cp(&cover);
+  cp.setRenderHint(QPainter::Antialiasing);
+  cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
+  cp.fillPath(path, Qt::black);
+  return cover;
+}
+
+// out = from·(1−c) + to·c per channel, c the coverage: `to` where the path
+// covers, `from` outside it. `out` may be `from` or `to`.
+void mixByCoverage(QRgb* out, const QRgb* from, const QRgb* to, const QRgb* cover, int n) {
+  for (int x = 0; x < n; ++x) {
+    const uint a = qAlpha(cover[x]);
+    if (a == 0) { out[x] = from[x]; continue; }
+    if (a == 255) { out[x] = to[x]; continue; }
+    auto mix = [a](uint f, uint t) { return (f * (255 - a) + t * a + 127) / 255; };
+    const QRgb f = from[x], t = to[x];
+    out[x] = qRgba(mix(qRed(f), qRed(t)), mix(qGreen(f), qGreen(t)), mix(qBlue(f), qBlue(t)), mix(qAlpha(f), qAlpha(t)));
+  }
+}
+}  // namespace
+
 bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints) {
   QImage* img = paintedImage(p);
   const QTransform m = p.deviceTransform();
@@ -214,25 +239,11 @@ bool blurBackdrop(QPainter& p, const QPainterPath& path, qreal radiusPoints) {
     boxBlur(px, w, h, r, true);
     boxBlur(px, w, h, r, false);
   }
-  QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
-  cover.fill(Qt::transparent);
-  {
-    QPainter cp(&cover);
-    cp.setRenderHint(QPainter::Antialiasing);
-    cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
-    cp.fillPath(path, Qt::black);
-  }
+  const QImage cover = coverage(path, m, area);
   for (int y = 0; y < area.height(); ++y) {
     auto* out = reinterpret_cast<QRgb*>(img->scanLine(area.y() + y)) + area.x();
-    const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
-    const QRgb* b = &px[size_t(area.y() - src.y() + y) * w + size_t(area.x() - src.x())];
-    for (int x = 0; x < area.width(); ++x) {
-      const uint a = qAlpha(c[x]);
-      if (a == 0) continue;
-      auto mix = [a](uint o, uint n) { return (o * (255 - a) + n * a + 127) / 255; };
-      const QRgb o = out[x], n = b[x];
-      out[x] = qRgba(mix(qRed(o), qRed(n)), mix(qGreen(o), qGreen(n)), mix(qBlue(o), qBlue(n)), mix(qAlpha(o), qAlpha(n)));
-    }
+    const QRgb* blurred = &px[size_t(area.y() - src.y() + y) * w + size_t(area.x() - src.x())];
+    mixByCoverage(out, out, blurred, reinterpret_cast<const QRgb*>(cover.constScanLine(y)), area.width());
   }
   return true;
 }
@@ -269,9 +280,7 @@ bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const 
     const QRectF local(QPointF(0, 0), frame.size());
     sp.fillPath(shape.path(local), brushFor(resolved, local, env));
     sp.end();
-    sprites->push_front(std::move(s));
-    if (sprites->size() > 128) sprites->pop_back();
-    it = sprites->begin();
+    it = remember(*sprites, std::move(s), 128);
   } else {
     it = touch(*sprites, it);
   }
@@ -314,16 +323,10 @@ bool paintClippedInPlace(QPainter& p, const Shape& shape, const QRectF& frame, c
   const QTransform m = p.deviceTransform();
   if (!img || m.type() > QTransform::TxScale) return false;
   const QPainterPath path = shape.path(frame);
-  const CornerRadii e = shape.cornerExtents(frame);
-  const QRectF f = frame;
-  const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
-                           QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
-                           QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
-                           QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
   QRect area = img->rect();
   if (!cull.isNull()) area &= cull;
   std::vector<std::pair<QRect, QImage>> saved;
-  for (const QRectF& b : boxes) {
+  for (const QRectF& b : shape.cornerBoxes(frame)) {
     if (b.isEmpty()) continue;
     const QRect d = m.mapRect(b).toAlignedRect() & area;
     if (d.isEmpty()) continue;
@@ -337,26 +340,11 @@ bool paintClippedInPlace(QPainter& p, const Shape& shape, const QRectF& frame, c
   paintContent();
   p.restore();
   for (auto& [d, under] : saved) {
-    QImage cover(d.size(), QImage::Format_ARGB32_Premultiplied);
-    cover.fill(Qt::transparent);
-    {
-      QPainter cp(&cover);
-      cp.setRenderHint(QPainter::Antialiasing);
-      cp.setTransform(m * QTransform::fromTranslate(-d.x(), -d.y()));
-      cp.fillPath(path, Qt::black);
-    }
+    const QImage cover = coverage(path, m, d);
     for (int y = 0; y < d.height(); ++y) {
       auto* out = reinterpret_cast<QRgb*>(img->scanLine(d.y() + y)) + d.x();
-      const auto* u = reinterpret_cast<const QRgb*>(under.constScanLine(y));
-      const auto* c = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
-      for (int x = 0; x < d.width(); ++x) {
-        const uint a = qAlpha(c[x]);
-        if (a == 255) continue;
-        if (a == 0) { out[x] = u[x]; continue; }
-        auto mix = [a](uint under, uint painted) { return (under * (255 - a) + painted * a + 127) / 255; };
-        const QRgb o = out[x], w = u[x];
-        out[x] = qRgba(mix(qRed(w), qRed(o)), mix(qGreen(w), qGreen(o)), mix(qBlue(w), qBlue(o)), mix(qAlpha(w), qAlpha(o)));
-      }
+      mixByCoverage(out, reinterpret_cast<const QRgb*>(under.constScanLine(y)), out,
+                    reinterpret_cast<const QRgb*>(cover.constScanLine(y)), d.width());
     }
   }
   return true;

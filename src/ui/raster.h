@@ -45,6 +45,15 @@ void giveImage(QImage img);
 // Drops the pooled images.
 void releaseRasterMemory();
 
+// Puts a new entry at the front of a cache list and drops the least recently
+// used beyond `bound`; the new entry's iterator.
+template <class List>
+typename List::iterator remember(List& list, typename List::value_type entry, size_t bound) {
+  list.push_front(std::move(entry));
+  if (list.size() > bound) list.pop_back();
+  return list.begin();
+}
+
 // Moves a cache hit to the front, so the back is always the least recently used.
 template <class List>
 typename List::iterator touch(List& list, typename List::iterator it) {

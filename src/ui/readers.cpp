@@ -3,7 +3,6 @@
 #include "ui/animation_store.h"
 #include "ui/node.h"
 
-#include <cstring>
 
 namespace tovlin::ui {
 
@@ -43,8 +42,7 @@ class BuilderNode : public Node {
 
   NodePtr content(const Proposal& p, LayoutContext& ctx) const {
     const Proposal k = buildKey(p, ctx);
-    auto bits = [](std::optional<qreal> v) -> quint64 { if (!v) return 0; quint64 b; std::memcpy(&b, &*v, sizeof b); return b ^ 0x9e37; };
-    const SizeKey key{this, ctx.env.identity(), bits(k.width), bits(k.height), 0};
+    const SizeKey key = memoKey(this, ctx, k);
     auto it = ctx.builds.constFind(key);
     if (it != ctx.builds.constEnd()) return it.value();
     View v = build(p, ctx);

@@ -152,6 +152,14 @@ CornerRadii Shape::cornerExtents(const QRectF& r) const {
   }
 }
 
+std::array<QRectF, 4> Shape::cornerBoxes(const QRectF& f) const {
+  const CornerRadii e = cornerExtents(f);
+  return {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
+          QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
+          QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
+          QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
+}
+
 Shape Rectangle() { return Shape(); }
 Shape RoundedRectangle(qreal radius, CornerStyle style) {
   Shape s;

@@ -7,6 +7,8 @@
 
 #include <QPainterPath>
 
+#include <array>
+
 namespace tovlin::ui {
 
 class View;
@@ -36,6 +38,9 @@ class Shape {
   // How far each corner's curve reaches along its edges in `r` (zero for square
   // corners); outside these corner boxes the shape is its rectangle.
   CornerRadii cornerExtents(const QRectF& r) const;
+  // The squares those reaches span at the top leading, top trailing, bottom
+  // leading and bottom trailing corners (empty where a corner is square).
+  std::array<QRectF, 4> cornerBoxes(const QRectF& r) const;
 
   // Views of the shape.
   View fill(const Paint& p) const;

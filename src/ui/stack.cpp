@@ -3,7 +3,6 @@
 #include "ui/node.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 namespace tovlin::ui {
@@ -144,13 +143,7 @@ class StackNode final : public Node {
   }
 
   Distribution distribute(const Proposal& p, LayoutContext& ctx) const {
-    auto bits = [](std::optional<qreal> v) -> quint64 {
-      if (!v) return 0x7ff8feed00000000ULL;
-      quint64 b;
-      std::memcpy(&b, &*v, sizeof b);
-      return b;
-    };
-    const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height), 7};
+    const SizeKey key = memoKey(this, ctx, p);
     auto it = ctx.scratch.constFind(key);
     if (it != ctx.scratch.constEnd()) return *static_cast<const Distribution*>(it.value().get());
     Distribution d = compute(p, ctx);

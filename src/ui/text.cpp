@@ -2,7 +2,6 @@
 
 #include "ui/node.h"
 
-#include <cstring>
 
 namespace tovlin::ui {
 
@@ -47,13 +46,7 @@ class TextNode final : public Node {
 
  private:
   std::shared_ptr<const TextFit> fit(const Proposal& p, LayoutContext& ctx) const {
-    auto bits = [](std::optional<qreal> v) -> quint64 {
-      if (!v) return 0x7ff8beef00000000ULL;
-      quint64 b;
-      std::memcpy(&b, &*v, sizeof b);
-      return b;
-    };
-    const SizeKey key{this, ctx.env.identity(), bits(p.width), bits(p.height), 0};
+    const SizeKey key = memoKey(this, ctx, p);
     auto it = ctx.texts.constFind(key);
     if (it != ctx.texts.constEnd()) return it.value();
     auto f = std::make_shared<const TextFit>(compute(p, ctx));

@@ -263,12 +263,8 @@ class ClipNode final : public ModifierNode {
     };
     QPainter& p = *pc.painter;
     const QTransform m = p.deviceTransform();
-    const CornerRadii e = shape_.cornerExtents(n.frame);
     const QRectF f = n.frame;
-    const QRectF boxes[4] = {QRectF(f.left(), f.top(), e.topLeading, e.topLeading),
-                             QRectF(f.right() - e.topTrailing, f.top(), e.topTrailing, e.topTrailing),
-                             QRectF(f.left(), f.bottom() - e.bottomLeading, e.bottomLeading, e.bottomLeading),
-                             QRectF(f.right() - e.bottomTrailing, f.bottom() - e.bottomTrailing, e.bottomTrailing, e.bottomTrailing)};
+    const std::array<QRectF, 4> boxes = shape_.cornerBoxes(f);
     const QRect devFrame = m.mapRect(f).toAlignedRect();
     QRegion rest(devFrame);
     QRect devBoxes[4];
