@@ -22,7 +22,13 @@ inline constexpr qreal kTopRowRise = 16;
 inline constexpr qreal kClosedRadius = 12;
 inline constexpr qreal kOpenRadius = 32;
 
+// The closed shape: the notch with a wing on each side, never shorter than the
+// wings' content (`wingsHeight`, which the view measures from the fonts). A
+// 24-point placeholder notch grows to the wings' height; a taller real notch keeps its own.
+constexpr qreal closedWidth(qreal notchWidth) { return notchWidth + 2 * kWing; }
+constexpr qreal closedHeight(qreal notchHeight, qreal wingsHeight) { return std::max(notchHeight, wingsHeight); }
+
 // The width of the panel, and of what it draws, for a notch `notchWidth` wide.
-constexpr qreal frameWidth(qreal notchWidth) { return std::max(notchWidth + 2 * kWing, kOpenWidth); }
+constexpr qreal frameWidth(qreal notchWidth) { return std::max(closedWidth(notchWidth), kOpenWidth); }
 
 }  // namespace tovlin::notch_metrics

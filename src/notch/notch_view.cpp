@@ -109,8 +109,6 @@ qreal NotchView::wingsHeight() {
   return height;
 }
 
-qreal NotchView::closedHeight(qreal notchHeight) { return std::max(notchHeight, wingsHeight()); }
-
 ui::View NotchView::compactRow() const {
   ui::View left, right;
   if (state.props) {

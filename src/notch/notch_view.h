@@ -56,12 +56,11 @@ struct NotchView {
   static const QString kShapeId;
 
   bool expanded() const { return open || state.momentShowing; }
-  // Never shorter than the wings' content: a 24-point placeholder notch grows to
-  // the wings' natural height; a taller real notch keeps its own.
-  static qreal closedHeight(qreal notchHeight);
   // The wings' two-line content at its natural height, from the embedded fonts.
   static qreal wingsHeight();
-  QSizeF closedSize() const { return {notchWidth + 2 * notch_metrics::kWing, closedHeight(notchHeight)}; }
+  QSizeF closedSize() const {
+    return {notch_metrics::closedWidth(notchWidth), notch_metrics::closedHeight(notchHeight, wingsHeight())};
+  }
 
   ui::View body() const;
   operator ui::View() const { return body(); }  // NOLINT: a view value

@@ -116,11 +116,11 @@ class TestNotchView : public QObject {
     QFETCH(double, expected);
     // Score over overs, or a state word over its number, from the real fonts.
     QVERIFY2(NotchView::wingsHeight() >= 28 && NotchView::wingsHeight() <= 40, qPrintable(QString::number(NotchView::wingsHeight())));
-    QCOMPARE(NotchView::closedHeight(notchHeight), expected > 0 ? expected : NotchView::wingsHeight());
+    QCOMPARE(notch_metrics::closedHeight(notchHeight, NotchView::wingsHeight()), expected > 0 ? expected : NotchView::wingsHeight());
     NotchView v = view(false, 200);
     v.notchHeight = notchHeight;
     const ui::LayoutResult r = lay(v);
-    QCOMPARE(r.shapePath(NotchView::kShapeId).boundingRect().height(), NotchView::closedHeight(notchHeight));
+    QCOMPARE(r.shapePath(NotchView::kShapeId).boundingRect().height(), notch_metrics::closedHeight(notchHeight, NotchView::wingsHeight()));
   }
 
   void closedRowFitsItsWidth_data() {
