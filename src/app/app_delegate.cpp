@@ -2,6 +2,7 @@
 
 #include "app/notch_content.h"
 #include "notch/moment_notice.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/settings_watch.h"
 #include "app/update_feed.h"
@@ -326,7 +327,7 @@ void AppDelegate::showPicks() {
 
 void AppDelegate::setUpLoginItem() {
   if (!loginItem_) return;
-  const bool firstStart = settings_.value(QStringLiteral("loginItemConfigured")) != QVariant(true);
+  const bool firstStart = !settings_.get(setting::loginItemConfigured);
   model_.updateOpensAtLogin(tovlin::setUpLoginItem(*loginItem_, settings_));
   if (firstStart && loginItem_->enabled()) {
     log(kPrefix + QStringLiteral("first start: opening at login from now on (") + loginItem_->entryPath() +

@@ -1,17 +1,8 @@
 #include "app/desktop_settings.h"
 
-#include "settings/settings_store.h"
+#include "settings/setting_keys.h"
 
 namespace tovlin {
-
-namespace {
-
-bool boolOr(const SettingsStore& store, const char* key, bool fallback) {
-  const QVariant v = store.value(QString::fromLatin1(key));
-  return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
-}
-
-}  // namespace
 
 QString DesktopSettings::notificationsName(Notifications n) {
   switch (n) {
@@ -24,19 +15,14 @@ QString DesktopSettings::notificationsName(Notifications n) {
 
 DesktopSettings DesktopSettings::load(const SettingsStore& store) {
   DesktopSettings s;
-  s.showTrayIcon = boolOr(store, kShowTrayIconKey, s.showTrayIcon);
-  s.hideInFullScreen = boolOr(store, kHideInFullScreenKey, s.hideInFullScreen);
-  const QVariant n = store.value(QString::fromLatin1(kNotificationsKey));
-  if (n.typeId() == QMetaType::QString) {
-    for (Notifications c : {Notifications::off, Notifications::whenHidden, Notifications::always}) {
-      if (n.toString() == notificationsName(c)) s.notifications = c;
-    }
+  s.showTrayIcon = store.get(setting::showTrayIcon);
+  s.hideInFullScreen = store.get(setting::hideInFullScreen);
+  const QString n = store.get(setting::notifications);
+  for (Notifications c : {Notifications::off, Notifications::whenHidden, Notifications::always}) {
+    if (n == notificationsName(c)) s.notifications = c;
   }
-  const QVariant screens = store.value(QString::fromLatin1(kDisabledScreensKey));
-  if (screens.typeId() == QMetaType::QVariantList) {
-    for (const QVariant& v : screens.toList()) {
-      if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) s.disabledScreens << v.toString();
-    }
+  for (const QVariant& v : store.get(setting::disabledScreens)) {
+    if (const auto name = storedAs<QString>(v); name && !name->isEmpty()) s.disabledScreens << *name;
   }
   return s;
 }

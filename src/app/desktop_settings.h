@@ -12,11 +12,6 @@ class SettingsStore;
 struct DesktopSettings {
   enum class Notifications { off, whenHidden, always };
 
-  static constexpr const char* kShowTrayIconKey = "showTrayIcon";          // bool
-  static constexpr const char* kHideInFullScreenKey = "hideInFullScreen";  // bool
-  static constexpr const char* kNotificationsKey = "notifications";        // "off" | "whenHidden" | "always"
-  static constexpr const char* kDisabledScreensKey = "disabledScreens";    // list of screen names
-
   bool showTrayIcon = true;
   bool hideInFullScreen = true;
   Notifications notifications = Notifications::whenHidden;

@@ -2,7 +2,7 @@
 
 #include "app/desktop_settings.h"
 #include "app/notch_size.h"
-#include "settings/settings_store.h"
+#include "settings/setting_keys.h"
 #include "app/tray_icon.h"
 #include "notch/notch_model.h"
 
@@ -20,8 +20,6 @@
 namespace tovlin {
 
 namespace {
-
-const QString kOverridesKey = QStringLiteral("notchOverrides");
 
 QSpinBox* sizeBox(int max) {
   auto* b = new QSpinBox;
@@ -79,19 +77,19 @@ SettingsWindow::SettingsWindow(SettingsStore& store, NotchModel& model, std::fun
   });
   connect(fullScreen_, &QCheckBox::toggled, this, [this](bool on) {
     if (loading_) return;
-    store_.setValue(QString::fromLatin1(DesktopSettings::kHideInFullScreenKey), on);
+    store_.set(setting::hideInFullScreen, on);
     changed();
   });
   connect(notifications_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (loading_) return;
     const auto n = std::array{DesktopSettings::Notifications::off, DesktopSettings::Notifications::whenHidden,
                               DesktopSettings::Notifications::always}[std::clamp(i, 0, 2)];
-    store_.setValue(QString::fromLatin1(DesktopSettings::kNotificationsKey), DesktopSettings::notificationsName(n));
+    store_.set(setting::notifications, DesktopSettings::notificationsName(n));
     changed();
   });
   connect(tray_, &QCheckBox::toggled, this, [this](bool on) {
     if (loading_) return;
-    store_.setValue(QString::fromLatin1(DesktopSettings::kShowTrayIconKey), on);
+    store_.set(setting::showTrayIcon, on);
     changed();
   });
   // The menu items change the same values; the window follows them.
@@ -171,7 +169,7 @@ void SettingsWindow::rebuildScreens() {
 }
 
 void SettingsWindow::saveScreen(const ScreenRow& row) {
-  QVariantMap overrides = store_.value(kOverridesKey).toMap();
+  QVariantMap overrides = store_.get(setting::notchOverrides);
   if (row.width->value() == 0 && row.height->value() == 0) {
     overrides.remove(row.name);
   } else {
@@ -185,7 +183,7 @@ void SettingsWindow::saveScreen(const ScreenRow& row) {
     overrides.insert(row.name, QVariantMap{{QStringLiteral("width"), row.width->value() ? row.width->value() : auto_.width},
                                            {QStringLiteral("height"), row.height->value() ? row.height->value() : auto_.height}});
   }
-  store_.setValue(kOverridesKey, overrides);
+  store_.set(setting::notchOverrides, overrides);
 }
 
 void SettingsWindow::saveDisabledScreens() {
@@ -195,7 +193,7 @@ void SettingsWindow::saveDisabledScreens() {
     off.removeAll(r.name);
     if (!r.shown->isChecked()) off << r.name;
   }
-  store_.setValue(QString::fromLatin1(DesktopSettings::kDisabledScreensKey), QVariant(off).toList());
+  store_.set(setting::disabledScreens, QVariant(off).toList());
 }
 
 void SettingsWindow::changed() {

@@ -32,6 +32,14 @@ inline const SettingKey<QVariantMap> notchOverrides{"notchOverrides", QVariantMa
 inline const SettingKey<QString> updateFeedUrl{"updateFeedURL", QString()};
 inline const SettingKey<QString> storePageUrl{"storePageURL", QString()};
 
+// The app as a desktop citizen (the settings window writes them): its tray
+// icon, hiding in full screen, notifications ("off", "whenHidden" or
+// "always") and the names of the screens that get no notch.
+inline const SettingKey<bool> showTrayIcon{"showTrayIcon", true};
+inline const SettingKey<bool> hideInFullScreen{"hideInFullScreen", true};
+inline const SettingKey<QString> notifications{"notifications", QStringLiteral("whenHidden")};
+inline const SettingKey<QVariantList> disabledScreens{"disabledScreens", QVariantList()};
+
 // Set once the former settings domain was copied (its presence counts, not its value).
 inline const SettingKey<bool> migratedFromNotchId{"migratedFromNotchId", false};
 
