@@ -1,7 +1,8 @@
 #include "backend/backend_request.h"
 
+#include "core/extra_ca.h"
+
 #include <QNetworkReply>
-#include <QSslConfiguration>
 
 namespace tovlin {
 
@@ -13,13 +14,7 @@ QNetworkRequest makeBackendRequest(const BackendConfig& config, const QString& p
   req.setTransferTimeout(int(transferTimeout.count()));
   // The key travels in a header: never follow a redirect that would carry it to another origin.
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  if (!config.extraCaCertificates().isEmpty()) {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> cas = ssl.caCertificates();
-    cas += config.extraCaCertificates();
-    ssl.setCaCertificates(cas);
-    req.setSslConfiguration(ssl);
-  }
+  trustExtraCas(req, config.extraCaCertificates());
   return req;
 }
 

@@ -1,11 +1,12 @@
 #include "ui/image_cache.h"
 
+#include "core/extra_ca.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QSslConfiguration>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPointer>
@@ -158,11 +159,7 @@ void ImageCache::fetch(List::iterator it) {
   const quint64 generation = it->generation;
   QNetworkRequest rq(url);
   rq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-  if (!extraCas_.isEmpty()) {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates(ssl.caCertificates() + extraCas_);
-    rq.setSslConfiguration(ssl);
-  }
+  trustExtraCas(rq, extraCas_);
   QNetworkReply* reply = net_->get(rq);
   const qint64 limit = maxBytes_;
   auto tooBig = [reply, limit](qint64 n) {
