@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMutex>
+#include <QResource>
 
 #include <array>
 #include <cstdlib>
@@ -75,8 +76,8 @@ const Family& familyOf(const Font& f) {
   }
 }
 
-// Registers one embedded face the first time it is asked for: each face costs
-// its whole file in memory, and a notch uses only a handful of them.
+// Registers one embedded face the first time it is asked for: a notch uses
+// only a handful of them.
 bool ensureFace(const char* file) {
   static QMutex mutex;
   static QHash<QByteArray, bool> loaded;
@@ -84,7 +85,15 @@ bool ensureFace(const char* file) {
   const QByteArray key(file);
   auto it = loaded.find(key);
   if (it != loaded.end()) return *it;
-  const bool ok = QFontDatabase::addApplicationFont(QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(file)) >= 0;
+  const QString path = QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(file);
+  // The face reads the bytes where the binary keeps them: mapped from the file,
+  // paged in as FreeType touches them, never copied. Loading by resource path
+  // would hold two heap copies (the database's and the face's).
+  const QResource resource(path);
+  const bool raw = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression;
+  const bool ok = raw ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                            reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()))) >= 0
+                      : QFontDatabase::addApplicationFont(path) >= 0;
   loaded.insert(key, ok);
   return ok;
 }
