@@ -17,6 +17,7 @@
 #include "ui/activity_indicator.h"
 #include "ui/custom_layout.h"
 #include "ui/layout.h"
+#include "ui/lazy_stack.h"
 #include "ui/readers.h"
 #include "ui/scroll_view.h"
 #include "ui/shape.h"
@@ -189,13 +190,15 @@ ui::View NotchView::expandedCard() const {
                           .body()
                           .id(QString::number(id)));
     }
+    // Only the pills in view (and half a strip either side) are laid out and
+    // painted; their sizes are kept from frame to frame.
     // The strip runs under the card's edges: both edges fade over the strip's
     // inset, so a pill cut by an edge hints that there is more, and one at rest is untouched.
     const qreal fade = kStripInset / kOpenWidth;
     const ui::Gradient edges(
         QList<ui::GradientStop>{{0, Qt::transparent}, {fade, Qt::black}, {1 - fade, Qt::black}, {1, Qt::transparent}});
     rows.push_back(ui::ScrollView(ui::Axis::Horizontal,
-                                  ui::HStack(8, ui::VAlign::Center, pills).padding(ui::Edge::Horizontal, kStripInset))
+                                  ui::LazyHStack(8, ui::VAlign::Center, pills).padding(ui::Edge::Horizontal, kStripInset))
                        .mask(ui::LinearGradient(edges, ui::UnitPoint::leading(), ui::UnitPoint::trailing()))
                        .id(QStringLiteral("strip")));
   }

@@ -10,15 +10,25 @@ const std::any* Environment::find(const void* key) const {
   return nullptr;
 }
 
-Environment Environment::withAny(const void* key, std::any v) const {
+Environment Environment::withAny(const void* key, std::any v, bool (*same)(const std::any&, const std::any&)) const {
   auto copy = std::make_shared<std::vector<Entry>>(*d_);
   bool replaced = false;
   for (Entry& e : *copy)
     if (e.key == key) { e.value = std::move(v); replaced = true; break; }
-  if (!replaced) copy->push_back({key, std::move(v)});
+  if (!replaced) copy->push_back({key, std::move(v), same});
   Environment out;
   out.d_ = std::move(copy);
   return out;
+}
+
+bool Environment::sameValues(const Environment& other) const {
+  if (d_ == other.d_) return true;
+  if (d_->size() != other.d_->size()) return false;
+  for (const Entry& e : *d_) {
+    const std::any* v = other.find(e.key);
+    if (!v || !e.same || !e.same(e.value, *v)) return false;
+  }
+  return true;
 }
 
 ColorScheme Environment::colorScheme() const { return get<ColorSchemeKey>(); }

@@ -12,6 +12,7 @@
 #include "ui/paint.h"
 
 #include <any>
+#include <concepts>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,17 @@ enum class TruncationMode { Head, Middle, Tail };
 
 namespace detail {
 template <class Key> inline const char keyTag = 0;
+// Whether two stored values are equal; values without == never are.
+template <class T> bool sameAny(const std::any& a, const std::any& b) {
+  if constexpr (std::equality_comparable<T>) {
+    const T* x = std::any_cast<T>(&a);
+    const T* y = std::any_cast<T>(&b);
+    return x && y && *x == *y;
+  } else {
+    return false;
+  }
 }
+}  // namespace detail
 
 class Environment {
  public:
@@ -33,12 +44,14 @@ class Environment {
     return Key::defaultValue();
   }
   template <class Key> Environment with(typename Key::Value v) const {
-    return withAny(&detail::keyTag<Key>, std::any(std::move(v)));
+    return withAny(&detail::keyTag<Key>, std::any(std::move(v)), &detail::sameAny<typename Key::Value>);
   }
   template <class Key> bool has() const { return find(&detail::keyTag<Key>) != nullptr; }
 
   // Identity of the stored values; equal environments built separately may differ.
   const void* identity() const { return d_.get(); }
+  // The same keys with equal values (what survives from one layout to the next).
+  bool sameValues(const Environment& other) const;
 
   ColorScheme colorScheme() const;
   qreal displayScale() const;
@@ -46,9 +59,13 @@ class Environment {
   Environment withDisplayScale(qreal s) const;
 
  private:
-  struct Entry { const void* key; std::any value; };
+  struct Entry {
+    const void* key;
+    std::any value;
+    bool (*same)(const std::any&, const std::any&);
+  };
   const std::any* find(const void* key) const;
-  Environment withAny(const void* key, std::any v) const;
+  Environment withAny(const void* key, std::any v, bool (*same)(const std::any&, const std::any&)) const;
   std::shared_ptr<const std::vector<Entry>> d_;
 };
 

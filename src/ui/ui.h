@@ -42,6 +42,7 @@
 #include "ui/geometry.h"
 #include "ui/image.h"
 #include "ui/layout.h"
+#include "ui/lazy_stack.h"
 #include "ui/paint.h"
 #include "ui/readers.h"
 #include "ui/render.h"

@@ -1,5 +1,6 @@
 // Layout as rectangles, with fixed glyph metrics: each character is half its
 // font size wide (17 → 8.5), a line is 1.2 × size high, the baseline at 0.9 × size.
+#include "ui/animation_store.h"
 #include "ui/ui.h"
 
 #include <QtTest>
@@ -63,6 +64,8 @@ class TestLayout : public QObject {
   void environmentKeys();
   void lookups();
   void scrollViewPlacesWhatIsInView();
+  void lazyStackPlacesAsAStackDoes();
+  void lazyStackKeepsSizesAcrossLayouts();
 };
 
 // Each row: a view laid out in a canvas, and the expected frames of the root's children.
@@ -295,6 +298,68 @@ void TestLayout::scrollViewPlacesWhatIsInView() {
   QCOMPARE(stack->childCount(), 4);  // 0..160 reaches past 100 + 50
   QVERIFY(r.findId("3"));
   QVERIFY(!r.findId("4"));
+}
+
+namespace {
+// 300 texts of 1 to 9 characters, as a strip of other games has them.
+Views strip() {
+  Views texts;
+  for (int i = 0; i < 300; ++i) texts.push_back(Text(QString(1 + i % 9, QLatin1Char('x'))).id(QString::number(i)));
+  return texts;
+}
+}  // namespace
+
+// Scrolled into the middle, the lazy strip places the same children in the
+// same frames as a plain stack, and only those near the viewport.
+void TestLayout::lazyStackPlacesAsAStackDoes() {
+  for (const qreal offset : {0.0, 1234.5, 1e9}) {
+    std::vector<QRectF> frames[2];
+    int placed[2] = {0, 0};
+    qreal length[2] = {0, 0};
+    for (int lazy = 0; lazy < 2; ++lazy) {
+      FakeTextMeasurer m;
+      AnimationStore store;
+      const View stack = lazy ? LazyHStack(6, VAlign::Center, strip()) : HStack(6, VAlign::Center, strip());
+      const View v = ScrollView(Axis::Horizontal, stack.padding(Edge::Horizontal, 10)).id("strip");
+      LayoutOptions o;
+      o.measurer = &m;
+      o.store = &store;
+      const LayoutResult first = layout(v, {200, 40}, o);
+      store.setNumber(scrollKey(first.findKind(NodeKind::Scroll)->idPath), offset);
+      const LayoutResult r = layout(v, {200, 40}, o);
+      const LayoutNode* s = r.findKind(NodeKind::Stack);
+      QVERIFY(s);
+      length[lazy] = s->frame.width();
+      placed[lazy] = s->childCount();
+      for (int i = 0; i < 300; ++i)
+        if (const LayoutNode* t = r.findId(QString::number(i))) frames[lazy].push_back(t->frame);
+    }
+    QCOMPARE(length[1], length[0]);
+    QCOMPARE(placed[1], placed[0]);
+    QVERIFY(placed[1] > 0 && placed[1] < 40);
+    QCOMPARE(frames[1], frames[0]);
+  }
+}
+
+// The second layout of the same tree measures only what it places; a changed
+// value in the environment measures everything again, an equal one rebuilt does not.
+void TestLayout::lazyStackKeepsSizesAcrossLayouts() {
+  FakeTextMeasurer m;
+  const View v = ScrollView(Axis::Horizontal, LazyHStack(6, VAlign::Center, strip()));
+  const auto env = [](qreal size) { return Environment().with<FontKey>(Font::system(size)); };
+  LayoutResult r = layout(v, {200, 40}, m, env(10));
+  const int whole = m.calls;
+  QVERIFY(whole >= 300);
+  m.calls = 0;
+  r = layout(v, {200, 40}, m, env(10));
+  const int placed = r.findKind(NodeKind::Stack)->childCount();
+  QVERIFY(placed > 0);
+  QVERIFY2(m.calls <= 2 * placed, qPrintable(QString::number(m.calls)));
+  const qreal narrow = r.findKind(NodeKind::Stack)->frame.width();
+  m.calls = 0;
+  r = layout(v, {200, 40}, m, env(20));
+  QVERIFY(m.calls >= 300);
+  QVERIFY(r.findKind(NodeKind::Stack)->frame.width() > narrow);
 }
 
 QTEST_MAIN(TestLayout)
