@@ -28,13 +28,25 @@ struct Family {
   const char* italicFile = nullptr;
 };
 
+// The names of the embedded font files. Read from the resource tree alone:
+// asking for a file (QFile::exists, QResource) reads its first bytes, and each
+// such read maps a window of the binary around it.
+const QStringList& embeddedFiles() {
+  struct Folder : QResource {
+    using QResource::children;
+    using QResource::QResource;
+  };
+  static const QStringList names = [] {
+    initFontResources();
+    return Folder(QStringLiteral(":/tovlin/fonts")).children();
+  }();
+  return names;
+}
+
 // Nunito is embedded when the build found it (scripts/setup fetches it);
 // Comfortaa, thinner and without a semibold, stands in otherwise.
 bool hasNunito() {
-  static const bool yes = [] {
-    initFontResources();
-    return QFile::exists(QStringLiteral(":/tovlin/fonts/Nunito_400Regular.ttf"));
-  }();
+  static const bool yes = embeddedFiles().contains(QStringLiteral("Nunito_400Regular.ttf"));
   return yes;
 }
 
@@ -120,7 +132,7 @@ bool ensureFontsLoaded() {
     // Every listed file must be in the resource; faces load when first used.
     bool all = true;
     for (const char* f : files)
-      if (!QFile::exists(QString::fromLatin1(":/tovlin/fonts/") + QLatin1String(f))) all = false;
+      if (!embeddedFiles().contains(QLatin1String(f))) all = false;
     return all;
   }();
   return ok;
