@@ -23,12 +23,24 @@ constexpr qint64 kDiskCacheBytes = 64 * 1024 * 1024;
 // Failed and loading entries hold no pixels; they are bounded by number.
 constexpr int kMaxEntries = 1024;
 
+// The format named by the first bytes. A reader told the format goes to its
+// handler; one left to guess loads every image plugin to ask each in turn.
+QByteArray sniffedFormat(const QByteArray& data) {
+  if (data.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+  if (data.startsWith("\xff\xd8\xff")) return "jpeg";
+  if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) return "gif";
+  if (data.startsWith("RIFF") && data.mid(8, 4) == "WEBP") return "webp";
+  return {};
+}
+
 // Decodes at `target` (fitted, never enlarged); refuses a source over `limit` or the pixel cap.
 QImage decode(const QByteArray& data, qint64 maxPixels, QSize target, QSize limit) {
   QBuffer buf;
   buf.setData(data);
   buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf);
+  const QByteArray format = sniffedFormat(data);
+  QImageReader reader(&buf, format);
+  if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
   reader.setAllocationLimit(int(std::max<qint64>(1, maxPixels * 4 / (1024 * 1024))));
   const QSize s = reader.size();
   if (!s.isValid()) return {};
