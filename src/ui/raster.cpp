@@ -80,8 +80,6 @@ void giveImage(QImage img) {
   }
 }
 
-void releaseRasterMemory() { imagePool().clear(); }
-
 namespace {
 
 // Gradient fills of rectangles, kept as images: gradients are slow to fill and the
@@ -92,7 +90,25 @@ struct GradientTile {
   QRectF fill;    // device pixels
   QImage image;
   QPoint at;
+  bool drawn = true;  // since the last release
 };
+
+std::list<GradientTile>& gradientTiles() {
+  thread_local std::list<GradientTile>* tiles = new std::list<GradientTile>();  // never destroyed: used until thread exit
+  return *tiles;
+}
+
+}  // namespace
+
+void releaseRasterMemory() {
+  imagePool().clear();
+  // A tile the settled frame did not draw (the closed card's glows) goes; the rest stay for the next frame.
+  std::list<GradientTile>& tiles = gradientTiles();
+  tiles.remove_if([](const GradientTile& t) { return !t.drawn; });
+  for (GradientTile& t : tiles) t.drawn = false;
+}
+
+namespace {
 
 // Draws a device-pixel image at a device-pixel position, pixel for pixel:
 // smoothing hints would only take the slow path.
@@ -114,7 +130,7 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
   const QRectF devFill = m.mapRect(fillRect), devBounds = m.mapRect(bounds);
   const QRect aligned = devFill.toAlignedRect();
   if (aligned.isEmpty() || qint64(aligned.width()) * aligned.height() > 4096 * 2048) return false;
-  thread_local std::list<GradientTile>* tiles = new std::list<GradientTile>();
+  std::list<GradientTile>* tiles = &gradientTiles();
   auto it = std::find_if(tiles->begin(), tiles->end(), [&](const GradientTile& t) {
     return t.fill == devFill && t.bounds == devBounds && t.paint == paint;
   });
@@ -130,6 +146,7 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
   } else {
     it = touch(*tiles, it);
   }
+  it->drawn = true;
   blitDevicePixels(p, it->image, QPointF(it->at));
   return true;
 }

@@ -42,7 +42,7 @@ bool paintClippedInPlace(QPainter& p, const Shape& shape, const QRectF& frame, c
 // faults every frame).
 QImage takeImage(QSize size);
 void giveImage(QImage img);
-// Drops the pooled images.
+// Drops the pooled images and the gradient tiles not drawn since the last call.
 void releaseRasterMemory();
 
 // Puts a new entry at the front of a cache list and drops the least recently
