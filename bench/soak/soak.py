@@ -85,7 +85,7 @@ class Faults:
         out = {}
         with self.lock:
             for t, fixture, kind in self.island_failures:
-                arrives = t + (APP_DEADLINE if kind == "stall" else 0.5)
+                arrives = t + (APP_DEADLINE if kind == "stall" else 0.05)
                 before = [f for at, f in self.island_asks if at <= arrives]
                 if before and before[-1] != fixture:
                     out[kind] = out.get(kind, 0) + 1

@@ -49,7 +49,16 @@ QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest
     const int status = statusOf();
     const bool success = status >= 200 && status <= 299;
     const qint64 cap = success ? limits.maxBodyBytes : limits.maxErrorBodyBytes;
-    out.body += reply->read(std::max<qint64>(0, cap + 1 - out.body.size()));
+    // Only what has arrived: QIODevice::read(n) allocates n bytes first, so
+    // asking for the whole cap took 1-4 MB for every reply, however small, and
+    // the body kept that capacity. The pieces freed left the heap fragmented.
+    const qint64 n = std::min(reply->bytesAvailable(), std::max<qint64>(0, cap + 1 - out.body.size()));
+    if (n > 0) {
+      const qsizetype at = out.body.size();
+      out.body.resize(at + n);
+      const qint64 got = reply->read(out.body.data() + at, n);
+      out.body.resize(at + std::max<qint64>(0, got));
+    }
     if (out.body.size() <= cap) {
       return;
     }

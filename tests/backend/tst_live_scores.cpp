@@ -1,4 +1,5 @@
 #include "backend/live_scores.h"
+#include "backend/http_exchange.h"
 #include "core/json.h"
 #include "http_test_server.h"
 #include "test_certificate.h"
@@ -49,6 +50,7 @@ class TestLiveScores : public QObject {
   void repliesAreCappedByKind_data();
   void repliesAreCappedByKind();
   void errorBodyIsReadOnlyForItsStart();
+  void smallBodyHoldsNoMoreThanItsSize();
   void refusedConnectionIsATransportError();
   void callOutlivesTheClientObject();
   void tlsIsVerifiedAndAnExtraCaIsTrusted();
@@ -360,6 +362,18 @@ void TestLiveScores::errorBodyIsReadOnlyForItsStart() {
   QVERIFY(!r.ok());
   QCOMPARE(r.error().code, 500);
   QCOMPARE(r.error().description.size(), 64 * 1024);
+}
+
+// A reply is held at its size, not at its cap: every 2 KB island reply once
+// took a 1 MB buffer (a list reply 4 MB), which fragmented the heap over a day.
+void TestLiveScores::smallBodyHoldsNoMoreThanItsSize() {
+  HttpTestServer server;
+  server.response.body = QByteArray(2000, 'x');
+  const HttpAnswer a = QCoro::waitFor(exchange(&nam_, QNetworkRequest(QUrl(server.baseUrl())), std::nullopt,
+                                               {std::chrono::seconds(10), 4 * 1024 * 1024}));
+  QVERIFY(!a.failure);
+  QCOMPARE(a.body, QByteArray(2000, 'x'));
+  QVERIFY2(a.body.capacity() < 64 * 1024, qPrintable(QString::number(a.body.capacity())));
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
