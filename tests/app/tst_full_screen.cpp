@@ -6,15 +6,13 @@
 #include "app/full_screen_watcher.h"
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
-#include "app/scripted_backend.h"
 #include "settings/settings_store.h"
-#include "app/xvfb_server.h"
+#include "support/app_rig.h"
+#include "support/xvfb_main.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -71,21 +69,12 @@ class TestFullScreen : public QObject {
   }
 
   void fullScreenHidesThatScreensNotchOnly() {
-    QTemporaryDir dir;
-    ScriptedBackend backend;
-    backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
-    SettingsStore settings(dir.filePath("settings.json"));
-    settings.setValue("loginItemConfigured", true);
+    AppRig rig;
+    rig.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    SettingsStore& settings = rig.settings;
     settings.setValue("showTrayIcon", false);
-    QNetworkAccessManager network;
-    AppDelegate::Options options;
-    options.log = [](const QString&) {};
-    options.listInterval = 1h;
-    options.islandInterval = 1h;
-    options.content = [](NotchPanel&, NotchScreen&) { return new QWidget; };
-    AppDelegate app(settings, LiveScores(BackendConfig::make(backend.baseUrl(), "k").value(), &network), nullptr,
-                    nullptr, options);
-    app.applicationDidFinishLaunching();
+    rig.options.content = [](NotchPanel&, NotchScreen&) { return new QWidget; };
+    AppDelegate& app = rig.start();
     QTRY_VERIFY_WITH_TIMEOUT(notchShown(app, "A") && notchShown(app, "B"), 10000);
 
     QWidget film;
@@ -128,16 +117,8 @@ class TestFullScreen : public QObject {
 };
 
 int main(int argc, char** argv) {
-  XvfbServer x(3840, 1080);
-  if (!x.ok() || !x.setMonitor("A", QRect(0, 0, 1920, 1080), true) ||
-      !x.setMonitor("B", QRect(1920, 0, 1920, 1080), false)) {
-    fprintf(stderr, "could not start Xvfb\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestFullScreen t;
-  return QTest::qExec(&t, argc, argv);
+  return runOnXvfb<TestFullScreen>(argc, argv, QSize(3840, 1080),
+                                   {{"A", QRect(0, 0, 1920, 1080), true}, {"B", QRect(1920, 0, 1920, 1080), false}});
 }
 
 #include "tst_full_screen.moc"

@@ -9,6 +9,7 @@
 #include "settings/settings_store.h"
 #include "app/x11_probe.h"
 #include "app/xvfb_server.h"
+#include "support/xvfb_main.h"
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"
 #include "ui/scroll_view.h"
@@ -252,17 +253,6 @@ class TestNotchContent : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  test::XvfbServer server(kScreen.width(), kScreen.height());
-  if (!server.ok()) {
-    fprintf(stderr, "could not start Xvfb\n");
-    return 1;
-  }
-  gServer = &server;
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestNotchContent t;
-  return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char** argv) { return test::runOnXvfb<TestNotchContent>(argc, argv, kScreen.size(), {}, &gServer); }
 
 #include "tst_notch_content.moc"

@@ -5,6 +5,7 @@
 #include "app/panel_manager.h"
 #include "app/x11_probe.h"
 #include "app/xvfb_server.h"
+#include "support/xvfb_main.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -250,20 +251,8 @@ class TestNotchPanels : public QObject {
 };
 
 int main(int argc, char** argv) {
-  test::XvfbServer server(3200, 1080);
-  if (!server.ok()) {
-    fprintf(stderr, "could not start Xvfb\n");
-    return 1;
-  }
-  gServer = &server;
-  if (!server.setMonitor("L", kLeft, true) || !server.setMonitor("R", kRight, false)) {
-    fprintf(stderr, "could not set up monitors\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestNotchPanels t;
-  return QTest::qExec(&t, argc, argv);
+  return test::runOnXvfb<TestNotchPanels>(argc, argv, QSize(3200, 1080), {{"L", kLeft, true}, {"R", kRight, false}},
+                                          &gServer);
 }
 
 #include "tst_notch_panels.moc"

@@ -4,15 +4,14 @@
 #include "app/app_delegate.h"
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
-#include "app/scripted_backend.h"
 #include "settings/settings_store.h"
 #include "app/settings_window.h"
-#include "app/xvfb_server.h"
+#include "support/app_rig.h"
+#include "support/xvfb_main.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QNetworkAccessManager>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,21 +31,12 @@ class TestSettingsWindow : public QObject {
 
  private slots:
   void changesReachTheRunningNotch() {
-    QTemporaryDir dir;
-    ScriptedBackend backend;
-    backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
-    SettingsStore settings(dir.filePath("settings.json"));
-    settings.setValue("loginItemConfigured", true);
-    QNetworkAccessManager network;
-    AppDelegate::Options options;
-    options.log = [](const QString&) {};
-    options.listInterval = 1h;
-    options.islandInterval = 1h;
-    options.content = [](NotchPanel&, NotchScreen&) { return new QWidget; };
-    AppDelegate app(settings, LiveScores(BackendConfig::make(backend.baseUrl(), "k").value(), &network),
-                    std::make_unique<LoginItem>(dir.filePath("autostart/tovlin-notch.desktop"), QStringList{"x"}),
-                    nullptr, options);
-    app.applicationDidFinishLaunching();
+    AppRig rig;
+    rig.backend.listReplies = {gamesReply({game(1, "IND", "AUS")})};
+    rig.options.content = [](NotchPanel&, NotchScreen&) { return new QWidget; };
+    AppDelegate& app = rig.start(rig.loginItem("autostart/tovlin-notch.desktop"));
+    const SettingsStore& settings = rig.settings;
+    const QTemporaryDir& dir = rig.dir;
     QTRY_VERIFY_WITH_TIMEOUT(entry(app, "M").panel->isVisible(), 10000);
     QCOMPARE(entry(app, "M").panel->geometry(), QRect(760, 0, 400, 400));
 
@@ -113,15 +103,7 @@ class TestSettingsWindow : public QObject {
 };
 
 int main(int argc, char** argv) {
-  XvfbServer x(1920, 1080);
-  if (!x.ok() || !x.setMonitor("M", QRect(0, 0, 1920, 1080), true)) {
-    fprintf(stderr, "could not start Xvfb\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestSettingsWindow t;
-  return QTest::qExec(&t, argc, argv);
+  return runOnXvfb<TestSettingsWindow>(argc, argv, QSize(1920, 1080), {{"M", QRect(0, 0, 1920, 1080), true}});
 }
 
 #include "tst_settings_window.moc"

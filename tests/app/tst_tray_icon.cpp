@@ -4,7 +4,7 @@
 // service going down and coming back.
 
 #include "app/app_delegate.h"
-#include "app/scripted_backend.h"
+#include "support/app_rig.h"
 #include "app/session_bus.h"
 #include "settings/settings_store.h"
 #include "app/tray_icon.h"
@@ -104,22 +104,12 @@ class TestTrayIcon : public QObject {
   }
 
   void hostSeesTheMenuAndTheStatusFollowsTheService() {
-    QTemporaryDir dir;
-    ScriptedBackend backend;
-    backend.listReplies = {gamesReply({game(1, "IND", "AUS"), game(2, "ENG", "PAK"), game(3, "NZ", "SA")})};
-    backend.islandReplies = {islandReply(kScores)};
-    SettingsStore settings(dir.filePath("settings.json"));
-    settings.setValue("loginItemConfigured", true);
-    QNetworkAccessManager network;
-    AppDelegate::Options options;
+    AppRig rig;
+    rig.backend.listReplies = {gamesReply({game(1, "IND", "AUS"), game(2, "ENG", "PAK"), game(3, "NZ", "SA")})};
+    rig.backend.islandReplies = {islandReply(kScores)};
     QStringList lines;
-    options.log = [&lines](const QString& l) { lines << l; };
-    options.listInterval = 1h;
-    options.islandInterval = 1h;
-    AppDelegate app(settings, LiveScores(BackendConfig::make(backend.baseUrl(), "k").value(), &network),
-                    std::make_unique<LoginItem>(dir.filePath("autostart.desktop"), QStringList{"x"}), nullptr,
-                    options);
-    app.applicationDidFinishLaunching();
+    rig.options.log = [&lines](const QString& l) { lines << l; };
+    AppDelegate& app = rig.start(rig.loginItem("autostart.desktop"));
     QVERIFY(app.trayIcon());
 
     QTRY_COMPARE_WITH_TIMEOUT(watcher_->items().size(), 1, 10000);
@@ -141,30 +131,21 @@ class TestTrayIcon : public QObject {
       m->hide();
     }
 
-    backend.goDown();
+    rig.backend.goDown();
     app.refreshList();
     QTRY_VERIFY_WITH_TIMEOUT(menuLayout(service).contains("\"Can't reach the scores service (since "), 10000);
 
-    QVERIFY(backend.comeBack());
+    QVERIFY(rig.backend.comeBack());
     app.refreshList();
     QTRY_VERIFY_WITH_TIMEOUT(menuLayout(service).contains("'3 live · IND 187/4 v AUS 142/3'"), 10000);
     QVERIFY(lines.filter("no system tray").isEmpty());
   }
 
   void settingHidesTheIcon() {
-    QTemporaryDir dir;
-    ScriptedBackend backend;
-    SettingsStore settings(dir.filePath("settings.json"));
-    settings.setValue("loginItemConfigured", true);
+    AppRig rig;
+    SettingsStore& settings = rig.settings;
     settings.setValue("showTrayIcon", false);
-    QNetworkAccessManager network;
-    AppDelegate::Options options;
-    options.log = [](const QString&) {};
-    options.listInterval = 1h;
-    options.islandInterval = 1h;
-    AppDelegate app(settings, LiveScores(BackendConfig::make(backend.baseUrl(), "k").value(), &network), nullptr,
-                    nullptr, options);
-    app.applicationDidFinishLaunching();
+    AppDelegate& app = rig.start();
     QVERIFY(!app.trayIcon());
     settings.setValue("showTrayIcon", true);
     app.applyDesktopSettings();

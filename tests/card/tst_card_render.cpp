@@ -2,11 +2,10 @@
 // PNG of the mode's size, the help lists the options, and bad values exit 2.
 // With TOVLIN_RENDER_SHOTS set to a folder, the PNGs are kept there to look at.
 
+#include "support/render_shots.h"
 #include "support/run_tovlin.h"
 
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tovlin::test;
@@ -21,12 +20,7 @@ class TestCardRender : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir tmp_;
-  QString outDir() const {
-    const QString keep = qEnvironmentVariable("TOVLIN_RENDER_SHOTS");
-    if (!keep.isEmpty()) QDir().mkpath(keep);
-    return keep.isEmpty() ? tmp_.path() : keep;
-  }
+  RenderShots shots_;
 
  private slots:
   void rendersEveryMode_data() {
@@ -58,7 +52,7 @@ class TestCardRender : public QObject {
     QFETCH(QSize, points);
     for (const int scale : {1, 2}) {
       const QString out = QStringLiteral("%1/card-%2%3-%4x.png")
-                              .arg(outDir(), state, options.isEmpty() ? QString() : "-" + options.join(""))
+                              .arg(shots_.dir(), state, options.isEmpty() ? QString() : "-" + options.join(""))
                               .arg(scale);
       const Run r = runTovlin(QStringList{"render", "card", "--props", fixture(state), "--scale", QString::number(scale),
                                           "--out", out} +
@@ -72,7 +66,7 @@ class TestCardRender : public QObject {
   }
 
   void notchOpenDrawsTheCard() {
-    const QString out = tmp_.path() + "/open.png";
+    const QString out = shots_.scratch() + "/open.png";
     const Run r = runTovlin({"render", "notch-open", "--props", fixture("rich_t20_chase"), "--out", out});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     // The card is taller than the live-activity layout's rows for the same record.
@@ -98,7 +92,7 @@ class TestCardRender : public QObject {
   void badValuesExit2() {
     QFETCH(QStringList, options);
     QFETCH(QString, message);
-    const Run r = runTovlin(QStringList{"render", "card", "--props", fixture("pre_game"), "--out", tmp_.path() + "/x.png"} +
+    const Run r = runTovlin(QStringList{"render", "card", "--props", fixture("pre_game"), "--out", shots_.scratch() + "/x.png"} +
                             options);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -2,12 +2,11 @@
 // of a sensible size, and the failures a person can make exit 2 with a message.
 // With TOVLIN_RENDER_SHOTS set to a folder, the PNGs are kept there to look at.
 
+#include "support/render_shots.h"
 #include "support/run_tovlin.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tovlin::test;
@@ -22,12 +21,7 @@ class TestRenderCommand : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir tmp_;
-  QString outDir() const {
-    const QString keep = qEnvironmentVariable("TOVLIN_RENDER_SHOTS");
-    if (!keep.isEmpty()) QDir().mkpath(keep);
-    return keep.isEmpty() ? tmp_.path() : keep;
-  }
+  RenderShots shots_;
 
  private slots:
   void rendersFixtures_data() {
@@ -52,7 +46,7 @@ class TestRenderCommand : public QObject {
     QFETCH(QString, state);
     QFETCH(QStringList, options);
     QFETCH(QSize, pixels);
-    const QString out = outDir() + "/" + view + "-" + state + (options.isEmpty() ? QString() : "-" + options.join("")) + ".png";
+    const QString out = shots_.dir() + "/" + view + "-" + state + (options.isEmpty() ? QString() : "-" + options.join("")) + ".png";
     const Run r = runTovlin(QStringList{"render", view, "--props", fixture(state), "--out", out} + options);
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const QImage png(out);
@@ -66,16 +60,16 @@ class TestRenderCommand : public QObject {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     const QString ok = fixture("t20_chase");
-    const QString out = tmp_.path() + "/x.png";
+    const QString out = shots_.scratch() + "/x.png";
     QTest::addRow("unknown view") << QStringList{"render", "notch-sideways", "--props", ok, "--out", out} << "unknown view";
     QTest::addRow("no view") << QStringList{"render"} << "expected a VIEW";
-    QTest::addRow("missing file") << QStringList{"render", "live-activity", "--props", tmp_.path() + "/none.json", "--out", out}
+    QTest::addRow("missing file") << QStringList{"render", "live-activity", "--props", shots_.scratch() + "/none.json", "--out", out}
                                   << "cannot read";
     QTest::addRow("not a content state")
         << QStringList{"render", "live-activity", "--props", QStringLiteral(TOVLIN_ISLAND_FIXTURES "/../bad_type.json"), "--out", out}
         << "not a content state";
     QTest::addRow("unwritable output")
-        << QStringList{"render", "live-activity", "--props", ok, "--out", tmp_.path() + "/no/such/dir/x.png"}
+        << QStringList{"render", "live-activity", "--props", ok, "--out", shots_.scratch() + "/no/such/dir/x.png"}
         << "cannot write";
     QTest::addRow("no out") << QStringList{"render", "live-activity", "--props", ok} << "--out FILE.png is required";
     QTest::addRow("bad scheme") << QStringList{"render", "live-activity", "--props", ok, "--scheme", "sepia", "--out", out}
@@ -96,7 +90,7 @@ class TestRenderCommand : public QObject {
   }
 
   void listsItsViewsInTheMessage() {
-    const Run r = runTovlin({"render", "nope", "--props", fixture("t20_chase"), "--out", tmp_.path() + "/n.png"});
+    const Run r = runTovlin({"render", "nope", "--props", fixture("t20_chase"), "--out", shots_.scratch() + "/n.png"});
     for (const char* v : {"compact-leading", "compact-trailing", "live-activity"}) QVERIFY(r.err.contains(v));
   }
 };
