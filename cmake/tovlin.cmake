@@ -20,6 +20,12 @@ function(tovlin_add_test)
     set(env "QT_QPA_PLATFORM=xcb")
     list(APPEND T_LABELS gui)
   endif()
+  if(TOVLIN_SANITIZE)
+    # QtTest's own watchdog stops a test function after five minutes; give it the
+    # test's longer time-out too.
+    math(EXPR function_timeout_ms "${T_TIMEOUT} * 1000")
+    list(APPEND env "QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${T_LABELS}")
   if(T_GUI)
     # Window tests share the pointer and the stacking order of one display.
