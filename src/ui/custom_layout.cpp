@@ -41,20 +41,19 @@ class CustomLayoutNode final : public Node {
     if (!layout_) return;
     ScopedContext scope(ctx);
     ctx.stackAxis.reset();
-    std::vector<SubviewRef> refs;
-    std::vector<SubviewRef::Placement> placements(children_.size());
-    for (size_t i = 0; i < children_.size(); ++i) refs.push_back({children_[i].get(), &ctx, &placements[i]});
-    LayoutSubviews subs;
-    for (SubviewRef& r : refs) subs.emplace_back(&r);
-    layout_->placeSubviews(out.frame, p, subs);
-    for (size_t i = 0; i < children_.size(); ++i) {
-      SubviewRef::Placement& pl = placements[i];
-      if (!pl.placed) {  // unplaced children sit at the centre at their ideal size
-        const QSizeF s = children_[i]->size({}, ctx);
-        pl.frame = QRectF(out.frame.center() - QPointF(s.width() / 2, s.height() / 2), s);
-      }
-      out.children.push_back(placeNode(*children_[i], pl.frame, pl.proposal, ctx));
-    }
+    const std::vector<SubviewRef::Placement> placements = placeAll(out.frame, p, ctx);
+    for (size_t i = 0; i < children_.size(); ++i)
+      out.children.push_back(placeNode(*children_[i], placements[i].frame, placements[i].proposal, ctx));
+  }
+  std::optional<qreal> explicitGuide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
+    if (!layout_) return std::nullopt;
+    ScopedContext scope(ctx);
+    ctx.stackAxis.reset();
+    const std::vector<SubviewRef::Placement> placements = placeAll(QRectF(QPointF(), size), p, ctx);
+    return guideOfChildren(g, children_.size(), [&](size_t i) {
+      const SubviewRef::Placement& pl = placements[i];
+      return contentGuide(g, *children_[i], pl.frame.size(), pl.proposal, pl.frame.topLeft(), ctx);
+    });
   }
 
  protected:
@@ -70,6 +69,24 @@ class CustomLayoutNode final : public Node {
   }
 
  private:
+  // Where the layout puts each child in `frame`; unplaced children sit at the
+  // centre at their ideal size.
+  std::vector<SubviewRef::Placement> placeAll(const QRectF& frame, const Proposal& p, LayoutContext& ctx) const {
+    std::vector<SubviewRef> refs;
+    std::vector<SubviewRef::Placement> placements(children_.size());
+    for (size_t i = 0; i < children_.size(); ++i) refs.push_back({children_[i].get(), &ctx, &placements[i]});
+    LayoutSubviews subs;
+    for (SubviewRef& r : refs) subs.emplace_back(&r);
+    layout_->placeSubviews(frame, p, subs);
+    for (size_t i = 0; i < children_.size(); ++i) {
+      SubviewRef::Placement& pl = placements[i];
+      if (pl.placed) continue;
+      const QSizeF s = children_[i]->size({}, ctx);
+      pl.frame = QRectF(frame.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    }
+    return placements;
+  }
+
   std::shared_ptr<const Layout> layout_;
   std::vector<NodePtr> children_;
 };

@@ -80,8 +80,8 @@ class AsyncImageNode final : public Node {
       ImageCache::instance().request(url_, drawn, ctx.env.displayScale());
     }
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return current(ctx)->firstBaseline(s, p, ctx);
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return current(ctx)->explicitGuide(g, s, p, ctx);
   }
 
  protected:

@@ -59,6 +59,56 @@ QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
   return s;
 }
 
+Guide guideOf(HAlign a) {
+  switch (a) {
+    case HAlign::Leading: return Guide::Leading;
+    case HAlign::Center: return Guide::HorizontalCenter;
+    case HAlign::Trailing: return Guide::Trailing;
+  }
+  return Guide::HorizontalCenter;
+}
+
+Guide guideOf(VAlign a) {
+  switch (a) {
+    case VAlign::Top: return Guide::Top;
+    case VAlign::Center: return Guide::VerticalCenter;
+    case VAlign::Bottom: return Guide::Bottom;
+    case VAlign::FirstTextBaseline: return Guide::FirstTextBaseline;
+    case VAlign::LastTextBaseline: return Guide::LastTextBaseline;
+  }
+  return Guide::VerticalCenter;
+}
+
+qreal Node::guide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const {
+  if (auto v = explicitGuide(g, size, p, ctx)) return *v;
+  switch (g) {
+    case Guide::Leading: case Guide::Top: return 0;
+    case Guide::HorizontalCenter: return size.width() / 2;
+    case Guide::VerticalCenter: return size.height() / 2;
+    case Guide::Trailing: return size.width();
+    case Guide::Bottom: case Guide::FirstTextBaseline: case Guide::LastTextBaseline: return size.height();
+  }
+  return 0;
+}
+
+std::optional<qreal> contentGuide(Guide g, const Node& content, QSizeF cs, const Proposal& cp, QPointF at,
+                                  LayoutContext& ctx) {
+  const std::optional<qreal> v = content.explicitGuide(g, cs, cp, ctx);
+  if (!v) return v;
+  return *v + (isVertical(g) ? at.y() : at.x());
+}
+
+std::optional<qreal> guideOfChildren(Guide g, size_t count, const std::function<std::optional<qreal>(size_t)>& child) {
+  std::optional<qreal> found;
+  for (size_t i = 0; i < count; ++i) {
+    const std::optional<qreal> v = child(i);
+    if (!v) continue;
+    if (g != Guide::LastTextBaseline) return v;
+    found = v;
+  }
+  return found;
+}
+
 void Node::paint(const LayoutNode& n, PaintContext& pc) const { paintChildren(n, pc); }
 
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw, LayoutContext& ctx) {

@@ -67,6 +67,13 @@ struct LayoutContext {
 // the current environment; `tag` tells apart what one node keeps for one proposal.
 SizeKey memoKey(const Node* node, const LayoutContext& ctx, const Proposal& p, int tag = 0);
 
+// The guides views line up on: every alignment of the layout protocol, on
+// either axis.
+enum class Guide { Leading, HorizontalCenter, Trailing, Top, VerticalCenter, Bottom, FirstTextBaseline, LastTextBaseline };
+Guide guideOf(HAlign a);
+Guide guideOf(VAlign a);
+inline bool isVertical(Guide g) { return g >= Guide::Top; }
+
 // Restores the context's environment, stack axis and id path on scope exit.
 struct ScopedContext {
   LayoutContext& ctx;
@@ -111,13 +118,16 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual bool isEmpty() const { return false; }
   virtual bool isSpacer() const { return false; }
   virtual bool isHidden() const { return false; }
-  // Baselines from the top of a frame of `size`; none for views without text.
-  virtual std::optional<qreal> firstBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const {
+  // Where guide `g` sits in a frame of `size` (the answer to `p`), from its top
+  // or leading edge, when the view sets it: a text its baselines, a container
+  // or wrapper what its content sets, moved to where it puts the content. None:
+  // the frame's own (`guide`).
+  virtual std::optional<qreal> explicitGuide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const {
     return std::nullopt;
   }
-  virtual std::optional<qreal> lastBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const {
-    return std::nullopt;
-  }
+  // The explicit guide, else the frame's: its edges and centres, and its bottom
+  // edge for a baseline.
+  qreal guide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const;
 
  protected:
   virtual QSizeF measure(const Proposal& p, LayoutContext& ctx) const = 0;
@@ -127,6 +137,15 @@ using NodePtr = std::shared_ptr<const Node>;
 
 // Lays out `node` in `frame`, proposed `p`: the LayoutNode with its subtree.
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& p, LayoutContext& ctx);
+
+// `content`'s explicit guide `g`, for content of size `cs` proposed `cp` and
+// placed at `at` inside its parent's frame: the guide as the parent sets it.
+std::optional<qreal> contentGuide(Guide g, const Node& content, QSizeF cs, const Proposal& cp, QPointF at,
+                                  LayoutContext& ctx);
+
+// A container's guide from its children's (`child(i)`, asked in order): the
+// first child that sets it, the last one for a last baseline.
+std::optional<qreal> guideOfChildren(Guide g, size_t count, const std::function<std::optional<qreal>(size_t)>& child);
 
 // Painting helpers shared by nodes.
 void paintNode(const LayoutNode& n, PaintContext& pc);
@@ -151,11 +170,9 @@ class ModifierNode : public Node {
   explicit ModifierNode(NodePtr content) : content_(std::move(content)) {}
   double priority() const override { return content_->priority(); }
   bool isSpacer() const override { return content_->isSpacer(); }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return content_->firstBaseline(s, p, ctx);
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return content_->lastBaseline(s, p, ctx);
+  // The content fills the modifier's frame unless the modifier says otherwise.
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    return content_->explicitGuide(g, s, p, ctx);
   }
   const NodePtr& content() const { return content_; }
   // A modifier's answer is one call to its child, which memoises if it needs to.

@@ -20,15 +20,10 @@ class BuilderNode : public Node {
     const QSizeF cs = c->size(cp, ctx);
     out.children.push_back(placeNode(*c, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, TopLeading), cs), cp, ctx));
   }
-  std::optional<qreal> firstBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
+  std::optional<qreal> explicitGuide(Guide g, QSizeF, const Proposal& p, LayoutContext& ctx) const override {
     const NodePtr c = content(p, ctx);
     const Proposal cp = childProposal(p, ctx);
-    return c->firstBaseline(c->size(cp, ctx), cp, ctx);
-  }
-  std::optional<qreal> lastBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
-    const NodePtr c = content(p, ctx);
-    const Proposal cp = childProposal(p, ctx);
-    return c->lastBaseline(c->size(cp, ctx), cp, ctx);
+    return contentGuide(g, *c, c->size(cp, ctx), cp, QPointF(), ctx);
   }
 
  protected:

@@ -41,6 +41,17 @@ class ScrollNode final : public ModifierNode {
     ctx.visible = outer;
   }
 
+  // Across its axis the content sits centred; along it, where the offset puts it:
+  // a guide the scrolled content sets does not stay put, so the view sets none.
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    if (isVertical(g) == (axis_ == Axis::Vertical)) return std::nullopt;
+    ScopedContext scope(ctx);
+    ctx.stackAxis.reset();
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    return contentGuide(g, *content_, cs, cp, alignedOffset(s, cs, Center), ctx);
+  }
+
   static QString key(const LayoutContext& ctx) { return scrollKey(ctx.idPath); }
   Axis axis() const { return axis_; }
 

@@ -48,11 +48,18 @@ class StackNode final : public Node {
     }
   }
 
-  std::optional<qreal> firstBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(size, p, ctx, true);
-  }
-  std::optional<qreal> lastBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(size, p, ctx, false);
+  std::optional<qreal> explicitGuide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
+    if (children_.empty()) return std::nullopt;
+    ScopedContext scope(ctx);
+    ctx.stackAxis = axis_;
+    const Distribution d = distribute(p, ctx);
+    const std::vector<qreal> offs = crossOffsets(d, crossOf(axis_, size), p, ctx);
+    std::vector<qreal> pos(children_.size(), 0);
+    for (size_t i = 1; i < children_.size(); ++i) pos[i] = pos[i - 1] + mainOf(axis_, d.sizes[i - 1]) + spacing_;
+    return guideOfChildren(g, children_.size(), [&](size_t i) {
+      const QPointF at = axis_ == Axis::Horizontal ? QPointF(pos[i], offs[i]) : QPointF(offs[i], pos[i]);
+      return contentGuide(g, *children_[i], d.sizes[i], d.proposals[i], at, ctx);
+    });
   }
 
  protected:
@@ -78,10 +85,7 @@ class StackNode final : public Node {
   }
 
   qreal childBaseline(size_t i, const Distribution& d, LayoutContext& ctx) const {
-    const bool first = align_ == int(VAlign::FirstTextBaseline);
-    auto b = first ? children_[i]->firstBaseline(d.sizes[i], d.proposals[i], ctx)
-                   : children_[i]->lastBaseline(d.sizes[i], d.proposals[i], ctx);
-    return b ? *b : d.sizes[i].height();
+    return children_[i]->guide(guideOf(VAlign(align_)), d.sizes[i], d.proposals[i], ctx);
   }
 
   qreal crossExtent(const Distribution& d, const Proposal& p, LayoutContext& ctx) const {
@@ -119,27 +123,6 @@ class StackNode final : public Node {
       offs[i] = where == 0 ? 0 : where == 1 ? (cross - c) / 2 : cross - c;
     }
     return offs;
-  }
-
-  std::optional<qreal> baseline(QSizeF size, const Proposal& p, LayoutContext& ctx, bool first) const {
-    if (children_.empty()) return std::nullopt;
-    ScopedContext scope(ctx);
-    ctx.stackAxis = axis_;
-    const Distribution d = distribute(p, ctx);
-    const std::vector<qreal> offs = crossOffsets(d, crossOf(axis_, size), p, ctx);
-    qreal pos = 0;
-    std::optional<qreal> found;
-    for (size_t i = 0; i < children_.size(); ++i) {
-      auto b = first ? children_[i]->firstBaseline(d.sizes[i], d.proposals[i], ctx)
-                     : children_[i]->lastBaseline(d.sizes[i], d.proposals[i], ctx);
-      if (b) {
-        const qreal y = axis_ == Axis::Horizontal ? offs[i] + *b : pos + *b;
-        if (first) return y;
-        found = y;
-      }
-      pos += mainOf(axis_, d.sizes[i]) + spacing_;
-    }
-    return found;
   }
 
   Distribution distribute(const Proposal& p, LayoutContext& ctx) const {
@@ -235,14 +218,13 @@ class ZStackNode final : public Node {
       out.children.push_back(placeNode(*c, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), s, a_), s), p, ctx));
     }
   }
-  std::optional<qreal> firstBaseline(QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
+  std::optional<qreal> explicitGuide(Guide g, QSizeF size, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
     ctx.stackAxis.reset();
-    for (const NodePtr& c : children_) {
-      const QSizeF s = c->size(p, ctx);
-      if (auto b = c->firstBaseline(s, p, ctx)) return *b + alignedOffset(size, s, a_).y();
-    }
-    return std::nullopt;
+    return guideOfChildren(g, children_.size(), [&](size_t i) {
+      const QSizeF s = children_[i]->size(p, ctx);
+      return contentGuide(g, *children_[i], s, p, alignedOffset(size, s, a_), ctx);
+    });
   }
 
  protected:

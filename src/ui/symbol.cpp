@@ -74,11 +74,9 @@ class SymbolNode final : public Node {
     }
     return it.value();
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal&, LayoutContext&) const override {
-    return s.height() * 0.85;
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return firstBaseline(s, p, ctx);
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal&, LayoutContext&) const override {
+    if (g == Guide::FirstTextBaseline || g == Guide::LastTextBaseline) return s.height() * 0.85;
+    return std::nullopt;
   }
 
  protected:

@@ -34,11 +34,10 @@ class TextNode final : public Node {
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (n.textFit && n.textFit->drawing) n.textFit->drawing->draw(*pc.painter, n.frame.topLeft());
   }
-  std::optional<qreal> firstBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
-    return fit(p, ctx)->firstBaseline;
-  }
-  std::optional<qreal> lastBaseline(QSizeF, const Proposal& p, LayoutContext& ctx) const override {
-    return fit(p, ctx)->lastBaseline;
+  std::optional<qreal> explicitGuide(Guide g, QSizeF, const Proposal& p, LayoutContext& ctx) const override {
+    if (g == Guide::FirstTextBaseline) return fit(p, ctx)->firstBaseline;
+    if (g == Guide::LastTextBaseline) return fit(p, ctx)->lastBaseline;
+    return std::nullopt;
   }
 
  protected:

@@ -27,11 +27,9 @@ class PaddingNode final : public ModifierNode {
     const QSizeF cs = content_->size(cp, ctx);
     out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + QPointF(e_.leading, e_.top), cs), cp, ctx));
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return shifted(content_->firstBaseline(content_->size(childProposal(p), ctx), childProposal(p), ctx));
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return shifted(content_->lastBaseline(content_->size(childProposal(p), ctx), childProposal(p), ctx));
+  std::optional<qreal> explicitGuide(Guide g, QSizeF, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    return contentGuide(g, *content_, content_->size(cp, ctx), cp, QPointF(e_.leading, e_.top), ctx);
   }
 
  protected:
@@ -42,10 +40,6 @@ class PaddingNode final : public ModifierNode {
 
  private:
   Proposal childProposal(const Proposal& p) const { return {minus(p.width, e_.width()), minus(p.height, e_.height())}; }
-  std::optional<qreal> shifted(std::optional<qreal> b) const {
-    if (b) return *b + e_.top;
-    return b;
-  }
   Edges e_;
 };
 
@@ -60,24 +54,16 @@ class AlignedFrameNode : public ModifierNode {
     const QSizeF cs = content_->size(cp, ctx);
     out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, a_), cs), cp, ctx));
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(s, p, ctx, true);
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return baseline(s, p, ctx, false);
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    return contentGuide(g, *content_, cs, cp, alignedOffset(s, cs, a_), ctx);
   }
 
  protected:
   virtual Proposal childProposal(const Proposal& p) const = 0;
 
  private:
-  std::optional<qreal> baseline(QSizeF s, const Proposal& p, LayoutContext& ctx, bool first) const {
-    const Proposal cp = childProposal(p);
-    const QSizeF cs = content_->size(cp, ctx);
-    auto b = first ? content_->firstBaseline(cs, cp, ctx) : content_->lastBaseline(cs, cp, ctx);
-    if (b) return *b + alignedOffset(s, cs, a_).y();
-    return b;
-  }
   Alignment a_;
 };
 
@@ -148,11 +134,10 @@ class FixedSizeNode final : public ModifierNode {
     const QSizeF cs = content_->size(cp, ctx);
     out.children.push_back(placeNode(*content_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), cs, Center), cs), cp, ctx));
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return content_->firstBaseline(s, childProposal(p), ctx);
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    return content_->lastBaseline(s, childProposal(p), ctx);
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    const Proposal cp = childProposal(p);
+    const QSizeF cs = content_->size(cp, ctx);
+    return contentGuide(g, *content_, cs, cp, alignedOffset(s, cs, Center), ctx);
   }
 
  protected:
@@ -484,15 +469,10 @@ class EnvNode final : public ModifierNode {
     ctx.env = ctx.derive(this, f_);
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
   }
-  std::optional<qreal> firstBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
     ctx.env = ctx.derive(this, f_);
-    return content_->firstBaseline(s, p, ctx);
-  }
-  std::optional<qreal> lastBaseline(QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
-    ScopedContext scope(ctx);
-    ctx.env = ctx.derive(this, f_);
-    return content_->lastBaseline(s, p, ctx);
+    return content_->explicitGuide(g, s, p, ctx);
   }
 
  protected:
