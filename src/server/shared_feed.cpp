@@ -151,19 +151,28 @@ FeedWriter::~FeedWriter() {
 }
 
 void FeedWriter::step() {
+  if (broken_) {
+    // The session, and the writer lock with it, is gone: open a new one and ask again.
+    if (auto r = reopenConnection(connection_); !r.ok()) {
+      note(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
+      return;
+    }
+    broken_ = false;
+    log_(QStringLiteral("[tovlin-server] feed: reconnected to the database"));
+  }
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
   if (!locked_) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kLockKey)) || !q.next()) {
-      log_(QStringLiteral("[tovlin-server] feed: cannot ask for the writer lock: %1").arg(q.lastError().text().trimmed()));
+      lost(QStringLiteral("[tovlin-server] feed: cannot ask for the writer lock: %1").arg(q.lastError().text().trimmed()));
       return;
     }
     if (!q.value(0).toBool()) return;  // another feed writes; stand by
-    locked_ = true;
     if (!q.exec(QStringLiteral("SELECT tick FROM live_tick WHERE id = 1")) || !q.next()) {
-      log_(QStringLiteral("[tovlin-server] feed: cannot read the tick: %1").arg(q.lastError().text().trimmed()));
+      lost(QStringLiteral("[tovlin-server] feed: cannot read the tick: %1").arg(q.lastError().text().trimmed()));
       return;
     }
+    locked_ = true;
     tick_ = q.value(0).toULongLong();
     written_.clear();
     sourceRevision_.reset();
@@ -175,14 +184,30 @@ void FeedWriter::step() {
     }
     while (q.next()) listed_.insert(q.value(0).toString().toLatin1());
     log_(QStringLiteral("[tovlin-server] feed: writing from tick %1").arg(tick_));
+    lastNote_.clear();
   }
   const quint64 now = source_->revision();
   if (sourceRevision_ == now) return;
   if (auto r = writeTick(); !r.ok()) {
-    log_(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
+    lost(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
     return;
   }
   sourceRevision_ = now;
+  lastNote_.clear();
+}
+
+void FeedWriter::note(const QString& line) {
+  if (line == lastNote_) return;  // one line for a failure that repeats every step
+  lastNote_ = line;
+  log_(line);
+}
+
+void FeedWriter::lost(const QString& line) {
+  note(line);
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) return;  // the session lives: try again next step
+  broken_ = true;
+  locked_ = false;
 }
 
 json::Result<bool> FeedWriter::writeTick() {
@@ -274,10 +299,8 @@ ReplicaFeed::~ReplicaFeed() {
 }
 
 bool ReplicaFeed::reconnect() {
+  if (!reopenConnection(connection_).ok()) return false;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  db.close();
-  if (!db.open()) return false;
-  QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
   if (db.driver()->subscribeToNotification(kChannel))
     QObject::connect(db.driver(), &QSqlDriver::notification, this, &ReplicaFeed::refresh, Qt::UniqueConnection);
   return true;

@@ -57,12 +57,16 @@ class FeedWriter : public QObject {
  private:
   FeedWriter() = default;
   json::Result<bool> writeTick();
+  void note(const QString& line);  // logs a failure once, not every step it repeats
+  void lost(const QString& line);  // notes a failure; a dead session is reopened next step
 
   QString connection_;
   std::unique_ptr<MatchFeed> source_;
   std::function<void(const QString&)> log_;
   QTimer timer_;
   bool locked_ = false;
+  bool broken_ = false;  // the session died: reopen before anything else
+  QString lastNote_;
   quint64 tick_ = 0;
   std::optional<quint64> sourceRevision_;
   QHash<QByteArray, QByteArray> written_;  // key -> bytes last written, to write only what changed

@@ -10,6 +10,15 @@ json::Error sqlError(const QString& what, const QSqlError& e) {
   return json::Error{QStringLiteral("%1: %2").arg(what, e.text().trimmed())};
 }
 
+namespace {
+
+void sessionSettings(QSqlDatabase& db) {
+  // "already exists, skipping" notices are expected on every start.
+  if (db.driverName() == QLatin1String("QPSQL")) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+}
+
+}  // namespace
+
 json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name) {
   if (!QSqlDatabase::isDriverAvailable(url.driver))
     return json::Error{QStringLiteral("the Qt SQL driver %1 is not installed").arg(url.driver)};
@@ -24,14 +33,21 @@ json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name
     if (!url.password.isEmpty()) db.setPassword(url.password);
     if (postgres) db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (db.open()) {
-      // "already exists, skipping" notices are expected on every start.
-      if (postgres) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+      sessionSettings(db);
       return name;
     }
     failure = sqlError(QStringLiteral("cannot open %1").arg(url.redacted()), db.lastError());
   }
   QSqlDatabase::removeDatabase(name);
   return failure;
+}
+
+json::Result<bool> reopenConnection(const QString& name) {
+  QSqlDatabase db = QSqlDatabase::database(name, false);
+  db.close();
+  if (!db.open()) return sqlError(QStringLiteral("cannot reconnect"), db.lastError());
+  sessionSettings(db);
+  return true;
 }
 
 void closeConnection(const QString& name) {

@@ -18,6 +18,10 @@ json::Error sqlError(const QString& what, const QSqlError& e);
 // registered under it.
 json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name);
 
+// Closes a connection openConnection made and opens it again with the same
+// settings: a session the server dropped is not reopened by the driver.
+json::Result<bool> reopenConnection(const QString& name);
+
 // Closes and forgets a connection openConnection made; an empty name is none.
 void closeConnection(const QString& name);
 

@@ -256,6 +256,40 @@ class TestScaleOut : public QObject {
     closeConnection(*inspect);
   }
 
+  // The database drops the writer's session (a restart, a failover, an
+  // administrator): the writer reconnects, takes the lock again and counts on
+  // from the stored tick, with one log line for the loss, not one a step.
+  void theWriterSurvivesALostConnection() {
+    if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    ScratchDatabase scratch;
+    QVERIFY(scratch.ok());
+    auto owned = std::make_unique<ListFeed>();
+    ListFeed* source = owned.get();
+    source->ids = {1, 2};
+    QStringList lines;
+    auto writer = FeedWriter::start(scratch.url, std::move(owned), [&lines](const QString& l) { lines.append(l); },
+                                    3600 * 1000);
+    QVERIFY(writer.ok() && (*writer)->holdsLock());
+    const quint64 before = (*writer)->tick();
+    auto inspect = openShared(scratch.url, QStringLiteral("inspect"));
+    QVERIFY(inspect.ok());
+    QSqlQuery q(QSqlDatabase::database(*inspect));
+    QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    lines.clear();
+    for (int i = 0; i < 5; ++i) {
+      ++source->rev;
+      (*writer)->step();
+    }
+    QVERIFY2((*writer)->holdsLock(), qPrintable(lines.join('\n')));
+    QVERIFY2((*writer)->tick() > before, qPrintable(lines.join('\n')));
+    QVERIFY(q.exec(QStringLiteral("SELECT tick FROM live_tick")) && q.next());
+    QCOMPARE(q.value(0).toULongLong(), (*writer)->tick());
+    QVERIFY2(lines.size() <= 3, qPrintable(lines.join('\n')));  // lost, reconnected, writing from tick N
+    q = QSqlQuery();
+    closeConnection(*inspect);
+  }
+
   // Two replicas answer the same bytes for the same tick, ticks never go
   // back, and a standby feed carries on when the writing one is killed.
   void replicasAgreeAndTheStandbyTakesOver() {
