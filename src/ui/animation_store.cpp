@@ -94,13 +94,13 @@ qreal AnimationStore::transitionProgress(const TransitionEntry& e, qreal now) {
   return st.value;
 }
 
-qreal AnimationStore::appearProgress(const QString& key, const Transition& t) {
+qreal AnimationStore::appearProgress(const QString& key, const Transition& t, bool withParent) {
   auto it = transitions_.find(key);
   if (it == transitions_.end()) {
     TransitionEntry e;
     e.transition = t;
     e.start = now_;
-    e.progressAtStart = firstFrame_ ? 1 : 0;  // the first frame appears without animating
+    e.progressAtStart = firstFrame_ || withParent ? 1 : 0;  // the first frame appears without animating
     e.touched = true;
     it = transitions_.insert(key, e);
   } else {

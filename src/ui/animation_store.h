@@ -29,8 +29,12 @@ class AnimationStore {
   qreal animatedValue(const QString& key, qreal target, const Spring& spring);
   // Jumps to `from` when `token` differs from last frame's token, then springs to 1.
   qreal pop(const QString& key, const QString& token, qreal from, const Spring& spring);
-  // 0…1 for a view with a transition that is present this frame.
-  qreal appearProgress(const QString& key, const Transition& t);
+  // 0…1 for a view with a transition that is present this frame. A view that
+  // enters with its parent (`withParent`: an enclosing transition's view enters
+  // this frame) is there at once: only the outermost entering view transitions.
+  qreal appearProgress(const QString& key, const Transition& t, bool withParent = false);
+  // True when the view with this key has no transition entry yet: it enters now.
+  bool isEntering(const QString& key) const { return !firstFrame_ && !transitions_.contains(key); }
   // Records the laid-out view so it can fade out if it disappears.
   void rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
                               const LayoutNode& node);

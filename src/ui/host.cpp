@@ -49,6 +49,8 @@ Host::Host(QWidget* parent) : QWidget(parent) {
   clock_.start();
 }
 
+Host::~Host() = default;
+
 void Host::setView(std::function<View()> build) {
   build_ = std::move(build);
   invalidate();
@@ -56,6 +58,7 @@ void Host::setView(std::function<View()> build) {
 
 void Host::setEnvironment(const Environment& env) {
   env_ = env;
+  layoutEnvScale_ = 0;
   invalidate();
 }
 
@@ -77,8 +80,13 @@ void Host::layoutNow() {
   store_.beginFrame(clock_.nsecsElapsed() / 1e9);
   LayoutOptions o;
   o.measurer = measurer_;
-  o.environment = env_.withDisplayScale(devicePixelRatioF());
+  if (layoutEnvScale_ != devicePixelRatioF()) {
+    layoutEnvScale_ = devicePixelRatioF();
+    layoutEnv_ = env_.withDisplayScale(layoutEnvScale_);
+  }
+  o.environment = layoutEnv_;
   o.store = &store_;
+  o.cache = &cache_;
   if (rebuild_) {
     tree_ = build_ ? build_() : View();
     rebuild_ = false;
@@ -107,7 +115,13 @@ void Host::paintEvent(QPaintEvent*) {
   }
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPointF(0, 0), buffer_);
+  // In bands: the raster engine hands a blit of more than about a hundred rows
+  // to its thread pool, whose wake-ups cost more than the copy.
+  constexpr int kBandRows = 64;
+  for (int y = 0; y < buffer_.height(); y += kBandRows) {
+    const QRect band(0, y, buffer_.width(), std::min(kBandRows, buffer_.height() - y));
+    p.drawImage(QRectF(QPointF(0, y / dpr), QSizeF(band.size()) / dpr), buffer_, band);
+  }
   // Settled after an animation: the layers kept from frame to frame go, and the
   // allocator hands the freed pages back.
   if (!animating_ && wasAnimating_) {

@@ -26,6 +26,7 @@ class Host : public QWidget {
   Q_OBJECT
  public:
   explicit Host(QWidget* parent = nullptr);
+  ~Host() override;
 
   void setView(std::function<View()> build);
   // The environment the view is laid out in; the display scale is the widget's.
@@ -90,6 +91,11 @@ class Host : public QWidget {
   Environment env_;
   TextMeasurer* measurer_ = nullptr;
   AnimationStore store_;
+  LayoutCache cache_;
+  // The environment layouts run in, kept while the display scale stays: the same
+  // object every frame, so what layouts keep for each other stays valid.
+  Environment layoutEnv_;
+  qreal layoutEnvScale_ = 0;
   View tree_;
   bool rebuild_ = true;
   LayoutResult result_;

@@ -1,6 +1,7 @@
 #include "ui/layout.h"
 
 #include "ui/animation_store.h"
+#include "ui/layout_cache.h"
 #include "ui/node.h"
 
 namespace tovlin::ui {
@@ -28,6 +29,9 @@ bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPai
 }
 }  // namespace
 
+LayoutCache::LayoutCache() : d_(std::make_unique<detail::LayoutCacheData>()) {}
+LayoutCache::~LayoutCache() = default;
+
 QPainterPath LayoutResult::shapePath(const QString& id) const {
   QPainterPath out;
   findShape(*this, id, QTransform(), out);
@@ -38,6 +42,8 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   detail::LayoutContext ctx;
   ctx.sizes.reserve(512);
   ctx.measurer = options.measurer ? options.measurer : &defaultTextMeasurer();
+  ctx.cache = options.cache ? &options.cache->data() : &detail::threadLayoutCache();
+  ctx.cache->begin(ctx.measurer);
   ctx.store = options.store;
   ctx.loadImages = options.loadImages;
   ctx.env = options.environment;
@@ -57,6 +63,7 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   const bool fast = ctx.animating || (ctx.store && ctx.store->isAnimating());
   r.animating = fast || ctx.slowlyAnimating;
   r.frameIntervalMs = fast ? 16 : 100;
+  ctx.cache->end();
   return r;
 }
 
@@ -68,8 +75,11 @@ LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer, con
 }
 
 QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer, const Environment& env) {
+  detail::LayoutCacheData cache;  // a one-off question keeps nothing
+  cache.begin(&measurer);
   detail::LayoutContext ctx;
   ctx.measurer = &measurer;
+  ctx.cache = &cache;
   ctx.env = env;
   ctx.loadImages = false;
   return view.node()->size(proposal, ctx);

@@ -9,9 +9,27 @@
 #include <QSet>
 #include <QUrl>
 
+#include <memory>
+
 namespace tovlin::ui {
 
 class AnimationStore;
+namespace detail { struct LayoutCacheData; }
+
+// What a layout keeps for the next layout of the same views: derived
+// environments, fitted texts, content built by readers. A host owns one; layouts
+// given none share their thread's.
+class LayoutCache {
+ public:
+  LayoutCache();
+  ~LayoutCache();
+  LayoutCache(const LayoutCache&) = delete;
+  LayoutCache& operator=(const LayoutCache&) = delete;
+  detail::LayoutCacheData& data() { return *d_; }
+
+ private:
+  std::unique_ptr<detail::LayoutCacheData> d_;
+};
 
 struct LayoutResult : LayoutNode {
   QSizeF canvas;
@@ -29,6 +47,7 @@ struct LayoutOptions {
   Environment environment;
   AnimationStore* store = nullptr;   // null: no state, animations at their targets
   bool loadImages = true;            // ask the image cache for URLs it has not seen
+  LayoutCache* cache = nullptr;      // null: the thread's
 };
 
 LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options);

@@ -29,14 +29,6 @@ const NodePtr& emptyNode() {
   return n;
 }
 
-const Environment& LayoutContext::derive(const Node* node,
-                                         const std::function<Environment(const Environment&)>& f) {
-  const auto key = qMakePair(static_cast<const void*>(node), env.identity());
-  auto it = derivedEnvs.find(key);
-  if (it == derivedEnvs.end()) it = derivedEnvs.insert(key, f(env));
-  return it.value();
-}
-
 SizeKey memoKey(const Node* node, const LayoutContext& ctx, const Proposal& p, int tag) {
   return {node, ctx.env.identity(), bits(p.width), bits(p.height), tag};
 }

@@ -39,8 +39,11 @@ inline size_t qHash(const SizeKey& k, size_t seed = 0) {
   return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.axis);
 }
 
+struct LayoutCacheData;
+
 struct LayoutContext {
   TextMeasurer* measurer = nullptr;
+  LayoutCacheData* cache = nullptr;  // what layouts keep for the next one (layout_cache.h); never null
   AnimationStore* store = nullptr;
   bool loadImages = true;
   Environment env;
@@ -50,17 +53,18 @@ struct LayoutContext {
   std::optional<QRectF> visible;
   QString idPath;
   QSet<QUrl> imageUrls;
+  bool entering = false;       // inside a view whose transition starts this frame
   bool animating = false;      // something wants frames at full rate
   bool slowlyAnimating = false;  // something wants a few frames a second
   QHash<SizeKey, QSizeF> sizes;
-  QHash<QPair<const void*, const void*>, Environment> derivedEnvs;
-  QHash<SizeKey, std::shared_ptr<const Node>> builds;  // views built at layout time
-  QHash<SizeKey, std::shared_ptr<const TextFit>> texts;
+  // Views built at layout time from more than their inputs (time, images); pure
+  // readers' content is kept across layouts in the cache.
+  QHash<SizeKey, std::shared_ptr<const Node>> builds;
   QHash<SizeKey, std::shared_ptr<const void>> scratch;  // per-node results (stack distributions)
 
   // An environment derived by `node` from the current one; the same object for the
-  // same inputs within one layout, so memoised sizes stay valid.
-  const Environment& derive(const Node* node, const std::function<Environment(const Environment&)>& f);
+  // same inputs in every layout, so memoised sizes and kept layers stay valid.
+  Environment derive(const Node* node, const std::function<Environment(const Environment&)>& f);
 };
 
 // The key under which a layout keeps what `node` worked out for proposal `p` in

@@ -9,6 +9,20 @@
 
 namespace tovlin::ui::detail {
 
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw) {
+  const QTransform m = p.deviceTransform();
+  const QRect dev = m.mapRect(area).toAlignedRect();
+  constexpr int kRows = 64;
+  if (dev.height() <= 96 || m.type() > QTransform::TxScale) return draw();
+  const QTransform back = m.inverted();  // device pixels -> the painter's coordinates
+  for (int y = dev.top(); y <= dev.bottom(); y += kRows) {
+    p.save();
+    p.setClipRect(back.mapRect(QRectF(dev.left(), y, dev.width(), std::min(kRows, dev.bottom() + 1 - y))), Qt::IntersectClip);
+    draw();
+    p.restore();
+  }
+}
+
 namespace {
 QGradientStops stopsOf(const Gradient& g) {
   QGradientStops s;
@@ -119,7 +133,7 @@ void blitDevicePixels(QPainter& p, QImage& image, QPointF devicePos) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.setRenderHint(QPainter::Antialiasing, false);
   image.setDevicePixelRatio(dpr);
-  p.drawImage(devicePos / dpr, image);
+  inBands(p, QRectF(devicePos / dpr, QSizeF(image.size()) / dpr), [&] { p.drawImage(devicePos / dpr, image); });
   image.setDevicePixelRatio(1);
   p.restore();
 }
@@ -140,7 +154,7 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     QPainter gp(&t.image);
     gp.setRenderHint(QPainter::Antialiasing);
     gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
-    gp.fillRect(fillRect, brush);
+    inBands(gp, fillRect, [&] { gp.fillRect(fillRect, brush); });
     gp.end();
     it = remember(*tiles, std::move(t), 8);
   } else {
@@ -168,7 +182,7 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
   const QBrush brush = brushFor(paint, bounds, env);
   QRectF rect;
   const bool gradient = paint.kind() == Paint::Kind::Linear || paint.kind() == Paint::Kind::Radial;
-  if (!gradient || !isPlainRect(path, &rect)) return p.fillPath(path, brush);
+  if (!gradient || !isPlainRect(path, &rect)) return inBands(p, path.boundingRect(), [&] { p.fillPath(path, brush); });
   if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
       paint.gradient().stops.back().color.alpha() == 0) {
     // Beyond its end radius a glow is clear: fill only the circle's box.
@@ -177,7 +191,8 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
     rect &= QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
     if (rect.isEmpty()) return;
   }
-  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()))) p.fillRect(rect, brush);
+  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme())))
+    inBands(p, rect, [&] { p.fillRect(rect, brush); });
 }
 
 QImage* paintedImage(QPainter& p) {

@@ -16,6 +16,12 @@
 
 namespace tovlin::ui::detail {
 
+// Runs `draw` once per band of 64 device rows of `area` (the painter's
+// coordinates), clipped to it: the raster engine hands fills and blits of more
+// than about a hundred rows to its thread pool, whose wake-ups cost more than
+// the work at our sizes.
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw);
+
 // Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
 // in the layer's logical coordinates).
 void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw);

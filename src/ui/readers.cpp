@@ -1,6 +1,7 @@
 #include "ui/readers.h"
 
 #include "ui/animation_store.h"
+#include "ui/layout_cache.h"
 #include "ui/node.h"
 
 
@@ -38,12 +39,19 @@ class BuilderNode : public Node {
   NodePtr content(const Proposal& p, LayoutContext& ctx) const {
     const Proposal k = buildKey(p, ctx);
     const SizeKey key = memoKey(this, ctx, k);
-    auto it = ctx.builds.constFind(key);
-    if (it != ctx.builds.constEnd()) return it.value();
-    View v = build(p, ctx);
-    ctx.builds.insert(key, v.node());
-    return v.node();
+    if (!pure()) {
+      auto it = ctx.builds.constFind(key);
+      if (it != ctx.builds.constEnd()) return it.value();
+      View v = build(p, ctx);
+      ctx.builds.insert(key, v.node());
+      return v.node();
+    }
+    // A pure builder's content is the same for the same inputs in every layout.
+    if (const NodePtr* n = ctx.cache->builds.find(key, ctx.cache->generation)) return *n;
+    return ctx.cache->builds.insert(key, build(p, ctx).node(), shared_from_this(), ctx.env, ctx.cache->generation);
   }
+  // True when the content depends on the environment and the proposal's key alone.
+  virtual bool pure() const { return true; }
 };
 
 class WidthReaderNode final : public BuilderNode {
@@ -84,6 +92,7 @@ class AnimatedNode final : public BuilderNode {
       : key_(std::move(key)), target_(target), spring_(s), f_(std::move(f)) {}
 
  protected:
+  bool pure() const override { return false; }  // built from the spring's value, which moves
   View build(const Proposal&, LayoutContext& ctx) const override {
     const qreal v = ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_;
     return f_ ? f_(v) : View();

@@ -42,7 +42,8 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
   p.setOpacity(p.opacity() * opacity);
   layer.setDevicePixelRatio(dpr);  // drawn pixel for pixel
-  p.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
+  inBands(p, QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr),
+          [&] { p.drawImage(QPointF(pixels.topLeft()) / dpr, layer); });
   p.restore();
   giveImage(std::move(layer));
 }
@@ -118,7 +119,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   p.setWorldTransform(toDevice * QTransform::fromScale(1 / dpr, 1 / dpr));
   p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
   p.setOpacity(p.opacity() * opacity);
-  p.drawImage(QPointF(0, 0), it->image);
+  inBands(p, QRectF(QPointF(0, 0), QSizeF(it->image.size())), [&] { p.drawImage(QPointF(0, 0), it->image); });
   p.restore();
   return true;
 }

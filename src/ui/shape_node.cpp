@@ -37,7 +37,8 @@ class ShapeNode final : public detail::Node {
       }
       if (shape_.kind() == Shape::Kind::Rectangle) {
         r = snapToPixels(p, r);
-        if (paint.kind() == Paint::Kind::Solid) return p.fillRect(r, paint.color());  // the raster fast path
+        if (paint.kind() == Paint::Kind::Solid)  // the raster fast path
+          return detail::inBands(p, r, [&] { p.fillRect(r, paint.color()); });
       }
       if (shape_.kind() != Shape::Kind::Rectangle && detail::fillFromSprite(p, shape_, r, paint, n.env)) return;
       detail::fillPath(p, shape_.path(r), n.frame, paint, n.env);

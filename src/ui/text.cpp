@@ -1,5 +1,6 @@
 #include "ui/text.h"
 
+#include "ui/layout_cache.h"
 #include "ui/node.h"
 
 
@@ -46,11 +47,9 @@ class TextNode final : public Node {
  private:
   std::shared_ptr<const TextFit> fit(const Proposal& p, LayoutContext& ctx) const {
     const SizeKey key = memoKey(this, ctx, p);
-    auto it = ctx.texts.constFind(key);
-    if (it != ctx.texts.constEnd()) return it.value();
-    auto f = std::make_shared<const TextFit>(compute(p, ctx));
-    ctx.texts.insert(key, f);
-    return f;
+    if (const auto* f = ctx.cache->texts.find(key, ctx.cache->generation)) return *f;
+    return ctx.cache->texts.insert(key, std::make_shared<const TextFit>(compute(p, ctx)), shared_from_this(), ctx.env,
+                                   ctx.cache->generation);
   }
 
   TextFit compute(const Proposal& p, LayoutContext& ctx) const {

@@ -400,8 +400,10 @@ class TransitionNode final : public ModifierNode {
   TransitionNode(NodePtr c, Transition t) : ModifierNode(std::move(c)), t_(t) {}
   NodeKind kind() const override { return NodeKind::Transition; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
-    out.children.push_back(placeNode(*content_, out.frame, p, ctx));
-    if (!ctx.store) return;
+    if (!ctx.store) {
+      out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+      return;
+    }
     QString key = ctx.idPath, parent = ctx.idPath;
     if (content_->kind() == NodeKind::Id) {
       const QString& inner = static_cast<const IdNode&>(*content_).id();
@@ -410,7 +412,16 @@ class TransitionNode final : public ModifierNode {
       const int slash = parent.lastIndexOf(QLatin1Char('/'));
       parent = slash < 0 ? QString() : parent.left(slash);
     }
-    out.value = ctx.store->appearProgress(key, t_);
+    // Views inside one that enters now enter with it, as part of its picture:
+    // their own transitions run only when they come and go on their own.
+    const bool entering = !t_.isIdentity() && ctx.store->isEntering(key);
+    out.value = ctx.store->appearProgress(key, t_, ctx.entering);
+    {
+      const bool outer = ctx.entering;
+      ctx.entering = outer || entering;
+      out.children.push_back(placeNode(*content_, out.frame, p, ctx));
+      ctx.entering = outer;
+    }
     ctx.store->rememberTransitionNode(key, parent, QPointF(), out);
   }
   void paint(const LayoutNode& n, PaintContext& pc) const override {

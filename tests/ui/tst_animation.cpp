@@ -29,6 +29,7 @@ class TestAnimation : public QObject {
   void popOnChange();
   void animatedValue();
   void transitions();
+  void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
 };
 
@@ -142,6 +143,35 @@ void TestAnimation::transitions() {
   QCOMPARE(progressOf(r, "card"), 1.0);
   QVERIFY(!r.findText("compact"));
   QVERIFY(!store.isAnimating());
+}
+
+// A card that enters brings its scores with it: their own fades run only when a
+// score changes inside a card that is already there.
+void TestAnimation::nestedTransitionsEnterWithTheirView() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  const Transition fade = Transition::opacity();
+  auto view = [&](bool open, const QString& score) {
+    const View card = VStack(0, {Text(score).id(score).transition(fade), Text("overs")}).id("card").transition(fade);
+    return ZStack({open ? card : Text("compact").id("compact").transition(fade)}).id("content");
+  };
+  auto progressOf = [](const LayoutResult& r, const QString& text) -> qreal {
+    qreal p = -1;
+    for (const LayoutNode* t : r.findAllKind(NodeKind::Transition))
+      if (t->findText(text)) p = t->value;  // the innermost wins
+    return p;
+  };
+  frame(store, 0, view(false, "187/4"), m);
+  LayoutResult r = frame(store, 1, view(true, "187/4"), m);
+  QCOMPARE(progressOf(r, "overs"), 0.0);  // the card enters…
+  QCOMPARE(progressOf(r, "187/4"), 1.0);  // …with its score in it
+  r = frame(store, 1.1, view(true, "187/4"), m);
+  QVERIFY(progressOf(r, "overs") > 0 && progressOf(r, "overs") < 1);
+  QCOMPARE(progressOf(r, "187/4"), 1.0);
+  frame(store, 4, view(true, "187/4"), m);
+  r = frame(store, 5, view(true, "188/4"), m);
+  QCOMPARE(progressOf(r, "188/4"), 0.0);  // a new score in a card that stays fades in
+  QCOMPARE(progressOf(r, "overs"), 1.0);
 }
 
 void TestAnimation::untouchedStateIsDropped() {

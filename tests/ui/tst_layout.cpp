@@ -1,6 +1,7 @@
 // Layout as rectangles, with fixed glyph metrics: each character is half its
 // font size wide (17 → 8.5), a line is 1.2 × size high, the baseline at 0.9 × size.
 #include "ui/animation_store.h"
+#include "ui/layout_cache.h"
 #include "ui/ui.h"
 
 #include <QtTest>
@@ -66,6 +67,7 @@ class TestLayout : public QObject {
   void scrollViewPlacesWhatIsInView();
   void lazyStackPlacesAsAStackDoes();
   void lazyStackKeepsSizesAcrossLayouts();
+  void layoutsKeepWhatTheyDerive();
 };
 
 // Each row: a view laid out in a canvas, and the expected frames of the root's children.
@@ -360,6 +362,35 @@ void TestLayout::lazyStackKeepsSizesAcrossLayouts() {
   r = layout(v, {200, 40}, m, env(20));
   QVERIFY(m.calls >= 300);
   QVERIFY(r.findKind(NodeKind::Stack)->frame.width() > narrow);
+}
+
+// The same view laid out again finds the environments it derived, the texts it
+// fitted and what its readers built as it left them (painting knows an unchanged
+// subtree by them); a changed view is laid out anew; what no layout uses any
+// more does not pile up.
+void TestLayout::layoutsKeepWhatTheyDerive() {
+  LayoutCache cache;
+  LayoutOptions o;
+  o.cache = &cache;
+  o.environment = Environment().withDisplayScale(2);
+  auto card = [](const QString& status) {
+    return VStack(0, {Text(status).font(Font::system(12)), EnvironmentReader([](const Environment& e) {
+                        return Text(e.colorScheme() == ColorScheme::Dark ? "dark" : "light");
+                      })})
+        .colorScheme(ColorScheme::Dark);
+  };
+  const View v = card("LIVE");
+  const LayoutResult a = layout(v, {200, 100}, o), b = layout(v, {200, 100}, o);
+  QCOMPARE(a.findText("LIVE")->env.identity(), b.findText("LIVE")->env.identity());
+  QCOMPARE(a.findText("LIVE")->textFit.get(), b.findText("LIVE")->textFit.get());
+  QCOMPARE(a.findText("dark")->node.get(), b.findText("dark")->node.get());
+  const LayoutResult c = layout(card("STUMPS"), {200, 100}, o);
+  QVERIFY(c.findText("STUMPS") && !c.findText("LIVE"));
+  QVERIFY(c.findText("STUMPS")->frame.width() > a.findText("LIVE")->frame.width());
+  for (int i = 0; i < 300; ++i) layout(card(QString::number(i)), {200, 100}, o);
+  QVERIFY(cache.data().texts.size() < 80);
+  QVERIFY(cache.data().envs.size() < 80);
+  QVERIFY(cache.data().builds.size() < 80);
 }
 
 QTEST_MAIN(TestLayout)
