@@ -34,12 +34,6 @@ ui::View cardText(const QString& text, const ui::Font& font, const QColor& color
   return ui::View(ui::Text(text).font(font)).foregroundColor(color).lineLimit(1);
 }
 
-ui::Font cardRounded(qreal size, ui::FontWeight weight) { return ui::Font::rounded(size, weight); }
-
-ui::Font cardCompressed(qreal size, ui::FontWeight weight) {
-  return ui::Font::system(size, weight).withWidth(ui::FontWidth::Compressed);
-}
-
 ui::View cardDivider(const CardContext& c, qreal height) {
   return ui::Rectangle().fill(c.divider()).frame(1, height);
 }

@@ -57,8 +57,6 @@ QColor widgetAccentTint(WidgetRenderingMode mode);
 
 // One line of text in a font and colour.
 ui::View cardText(const QString& text, const ui::Font& font, const QColor& color);
-ui::Font cardRounded(qreal size, ui::FontWeight weight = ui::FontWeight::Regular);
-ui::Font cardCompressed(qreal size, ui::FontWeight weight);
 // A 1-point rule of the palette's divider colour.
 ui::View cardDivider(const CardContext& c, qreal height);
 

@@ -2,6 +2,7 @@
 
 #include "card/card_sections.h"
 #include "card/match_note.h"
+#include "design/typography.h"
 #include "ui/stack.h"
 
 namespace tovlin {
@@ -11,8 +12,8 @@ ui::View matchNoteView(const CardContext& c) {
   if (lines.primary.isEmpty()) return cardDivider(c, 54).id(QStringLiteral("noteDivider"));
   // The chase sentence leads; in the first innings the run rate does. A long
   // sentence shrinks a little rather than losing its last figure.
-  const auto strong = cardRounded(12, ui::FontWeight::Semibold);
-  const auto plain = cardRounded(12);
+  const auto strong = DesignTypography::caption1Emphasized;
+  const auto plain = DesignTypography::caption1Regular;
   return ui::VStack(2, ui::HAlign::Center,
                     {cardText(lines.primary, lines.isChase ? strong : plain, lines.isChase ? c.primary() : c.label2())
                          .allowsTightening(true)

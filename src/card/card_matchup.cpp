@@ -24,7 +24,8 @@ namespace {
 
 using Line = FenwaPropsBridge::SuperOverLine;
 
-qreal scoreSize(const CardContext& c) { return c.isDI() ? 24 : 28; }
+const ui::Font& scoreFont(const CardContext& c) { return c.isDI() ? CardTypography::sideScoreDI : CardTypography::sideScore; }
+qreal scoreSize(const CardContext& c) { return scoreFont(c).size; }
 bool bigLogos(const CardContext& c) { return c.isDI() && c.diLogoSize.has_value(); }
 
 QString orDash(const std::optional<QString>& s) { return s && !s->isEmpty() ? *s : QStringLiteral("-"); }
@@ -43,15 +44,14 @@ ui::View lockup(const CardContext& c, const CardSide& side, MatchupVariant varia
     const qreal n = *c.diLogoSize;
     ui::View logo = logoBadge(c, side.code, n, side.imagePath).frame(std::nullopt, n);
     if (variant == MatchupVariant::standard) logo = logo.offset(0, std::round(0.05 * scoreSize(c)));
-    const qreal codeSize = variant == MatchupVariant::multiInnings ? 11 : 12;
     return ui::VStack(-1, ui::HAlign::Center,
                       {logo.id(QStringLiteral("logo")),
-                       c.markAccent(cardText(code, cardRounded(codeSize, ui::FontWeight::Semibold), marked.primary()))})
+                       c.markAccent(cardText(code, variant == MatchupVariant::multiInnings ? DesignTypography::caption2Emphasized : DesignTypography::caption1Emphasized, marked.primary()))})
         .fixedSize();
   }
   return ui::VStack(4, ui::HAlign::Center,
                     {logoBadge(c, side.code, c.isDI() ? 20 : 24, side.imagePath).id(QStringLiteral("logo")),
-                     c.markAccent(cardText(code, cardRounded(c.isDI() ? 10 : 12, ui::FontWeight::Semibold),
+                     c.markAccent(cardText(code, c.isDI() ? CardTypography::codeDI : DesignTypography::caption1Emphasized,
                                            marked.primary()))})
       .fixedSize();
 }
@@ -62,11 +62,11 @@ ui::View scoreCol(const CardContext& c, const CardSide& side, ui::HAlign align, 
   const qreal box = c.isDI() ? c.diLogoSize.value_or(s) : s;
   const ui::Alignment inBox = bigLogos(c) ? ui::Bottom : ui::Center;
   return ui::VStack(bigLogos(c) ? -1 : 0, align,
-                    {cardText(orDash(side.score), cardCompressed(s, ui::FontWeight::Semibold), color)
+                    {cardText(orDash(side.score), scoreFont(c), color)
                          .fixedSize(true, false)
                          .frame(std::nullopt, box, inBox)
                          .id(QStringLiteral("score")),
-                     cardText(side.overs.value_or(QStringLiteral(" ")), cardRounded(12, ui::FontWeight::Semibold), color)
+                     cardText(side.overs.value_or(QStringLiteral(" ")), DesignTypography::caption1Emphasized, color)
                          .fixedSize()
                          .id(QStringLiteral("overs"))});
 }
@@ -74,10 +74,10 @@ ui::View scoreCol(const CardContext& c, const CardSide& side, ui::HAlign align, 
 ui::View testScoreCol(const CardContext& c, const std::optional<QString>& score, const std::optional<QString>& overs,
                       ui::HAlign align, bool active) {
   const QColor color = active ? c.primary() : c.label3();
-  ui::View scoreText = cardText(orDash(score), cardCompressed(c.isDI() ? 18 : 22, ui::FontWeight::Semibold), color);
+  ui::View scoreText = cardText(orDash(score), c.isDI() ? CardTypography::superOverScoreDI : CardTypography::superOverScore, color);
   if (bigLogos(c)) scoreText = scoreText.fixedSize(true, false).frame(std::nullopt, *c.diLogoSize, ui::Bottom);
   return ui::VStack(bigLogos(c) ? -1 : 0, align,
-                    {scoreText, cardText(overs.value_or(QStringLiteral(" ")), cardRounded(11, ui::FontWeight::Semibold), color)});
+                    {scoreText, cardText(overs.value_or(QStringLiteral(" ")), DesignTypography::caption2Emphasized, color)});
 }
 
 // The batting side's latest innings is the active one.
@@ -97,7 +97,7 @@ ui::View testTeamScores(const CardContext& c, const CardSide& side, ui::HAlign a
 ui::View preGameTitle(const CardContext& c) {
   const QString title = c.p.preGameCenterText.value_or(c.p.localteamName.value_or(QString()) + QStringLiteral(" v ") +
                                                        c.p.visitorteamName.value_or(QString()));
-  return cardText(title, cardRounded(13, ui::FontWeight::Semibold), c.primary())
+  return cardText(title, DesignTypography::footnoteEmphasized, c.primary())
       .lineLimit(2)
       .multilineTextAlignment(ui::TextAlignment::Center)
       .frame({.maxWidth = ui::Infinity, .alignment = ui::Center})
@@ -115,7 +115,7 @@ ui::View logoBadge(const CardContext& c, const QString& code, qreal size, const 
       sanitizedLogoURL(imagePath)
           ? circle
           // White unless the team's colour is too light for it.
-          : ui::ZStack({circle, cardText(code.left(1), cardRounded(0.5 * size, ui::FontWeight::Bold),
+          : ui::ZStack({circle, cardText(code.left(1), CardTypography::monogram.withSize(0.5 * size),
                                          readableTextOn(team.resolve(c.scheme)))});
   return teamLogo(code, imagePath, size, placeholder);
 }

@@ -4,6 +4,7 @@
 #include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/team_colors.h"
+#include "design/typography.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 
@@ -31,20 +32,19 @@ QString momentDetail(const FenwaPropsBridge& p) {
 
 ui::View momentLine(const CardContext& outer) {
   const CardContext c = outer.accentGroup();
-  const qreal size = c.isDI() ? 14 : 16;
   const QString detail = momentDetail(c.p);
   QColor fill = momentColor(c);
   // A winner's colour may be too light for white text.
   const QColor ink = c.p.activeMomentKind == QStringLiteral("postGame") && !c.tinted() ? readableTextOn(fill) : c.primary();
   const ui::View title = cardText(c.p.activeMomentTitle.value_or(QString()).toUpper(),
-                                  cardRounded(size, ui::FontWeight::Heavy), ink)
+                                  c.isDI() ? CardTypography::momentTitleDI : CardTypography::momentTitle, ink)
                              .id(QStringLiteral("momentTitle"));
   const ui::View content =
       c.p.activeMomentKind == QStringLiteral("wicket") || detail.isEmpty()
           ? title.frame({.maxWidth = ui::Infinity, .alignment = ui::Center})
           : ui::HStack(8, ui::VAlign::Center,
                        {title, ui::Spacer(),
-                        cardText(detail, cardRounded(size, ui::FontWeight::Semibold), ink)
+                        cardText(detail, c.isDI() ? CardTypography::momentDetailDI : CardTypography::momentDetail, ink)
                             .id(QStringLiteral("momentDetail"))});
   // A tinted widget keeps the band as a faint wash of the tint so the tinted text stays readable.
   if (c.tinted()) {

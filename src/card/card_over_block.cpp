@@ -1,6 +1,7 @@
 // The card's over block: what the match is doing below the scores.
 
 #include "card/card_sections.h"
+#include "design/typography.h"
 #include "scoreboard/ball_fill.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
@@ -26,15 +27,15 @@ ui::View currentOverStrip(const CardContext& c) {
 ui::View superOverCell(const CardContext& c, const QList<Line>& lines) {
   const std::optional<Line> last = lines.isEmpty() ? std::nullopt : std::optional<Line>(lines.last());
   return ui::VStack(2, ui::HAlign::Center,
-                    {cardText(last ? last->score : QStringLiteral("\u2014"), cardRounded(16, ui::FontWeight::Semibold),
+                    {cardText(last ? last->score : QStringLiteral("\u2014"), DesignTypography::calloutEmphasized,
                               c.primary()),
-                     cardText(last ? last->overs : QString(), cardRounded(11, ui::FontWeight::Semibold), c.label2())});
+                     cardText(last ? last->overs : QString(), DesignTypography::caption2Emphasized, c.label2())});
 }
 
 ui::View motmFigure(const CardContext& c, const FigureDTO& figure) {
   return ui::HStack(2, ui::VAlign::FirstTextBaseline,
-                    {cardText(figure.main, cardRounded(13, ui::FontWeight::Semibold), c.primary()),
-                     cardText(figure.secondary, cardRounded(11), c.label2())});
+                    {cardText(figure.main, DesignTypography::footnoteEmphasized, c.primary()),
+                     cardText(figure.secondary, DesignTypography::caption2Regular, c.label2())});
 }
 
 ui::View figureColumn(const CardContext& c, const QList<FigureDTO>& figures, const QString& id) {
@@ -47,8 +48,8 @@ ui::View motmRow(const CardContext& c, const QString& name, const QList<FigureDT
                  const QList<FigureDTO>& bowling) {
   return ui::HStack(16, ui::VAlign::Center,
                     {ui::VStack(2, ui::HAlign::Leading,
-                                {cardText(QStringLiteral("Player of the Match"), cardRounded(11), c.label3()),
-                                 cardText(name, cardRounded(13, ui::FontWeight::Semibold), c.primary())
+                                {cardText(QStringLiteral("Player of the Match"), DesignTypography::caption2Regular, c.label3()),
+                                 cardText(name, DesignTypography::footnoteEmphasized, c.primary())
                                      .id(QStringLiteral("motmName"))}),
                      ui::Spacer(8),
                      batting.isEmpty() ? ui::Empty() : figureColumn(c, batting, QStringLiteral("battingFigures")),
@@ -63,7 +64,7 @@ ui::View motmRow(const CardContext& c, const QString& name, const QList<FigureDT
 ui::View ballBadge(const CardContext& c, const QString& label) {
   // Ball colours stay in full colour in a tinted widget too.
   const ui::Shape square = ui::RoundedRectangle(3, ui::CornerStyle::Continuous);
-  return cardText(label, cardCompressed(12, ui::FontWeight::Medium), c.pal.primary)
+  return cardText(label, CardTypography::overBall, c.pal.primary)
       .padding(ui::Edge::Horizontal, 3)
       .frame({.minWidth = 16, .minHeight = 16, .alignment = ui::Center})
       .background(ui::Rectangle().fill(ui::Paint(cxBallFill(label))))
@@ -79,7 +80,7 @@ ui::View overBlockView(const CardContext& c) {
     case OverBlockKind::preGame:
       return ui::HStack(0, ui::VAlign::Center,
                         {cardText(firstOf(p.preGameFooterText, p.overLeftText, QString()),
-                                  cardRounded(12, ui::FontWeight::Medium), c.primary())
+                                  DesignTypography::caption1Medium, c.primary())
                              .lineLimit(2),
                          ui::Spacer()})
           .padding(widget ? ui::Edges{} : ui::Edges{8, h, 20, h})
@@ -90,7 +91,7 @@ ui::View overBlockView(const CardContext& c) {
       return ui::VStack(12, ui::HAlign::Leading,
                         {ui::HStack(0, ui::VAlign::Center,
                                     {ui::Spacer(),
-                                     c.markAccent(cardText(result, cardRounded(12, ui::FontWeight::Medium), m.primary()))
+                                     c.markAccent(cardText(result, DesignTypography::caption1Medium, m.primary()))
                                          .id(QStringLiteral("result")),
                                      ui::Spacer()}),
                          name.isEmpty() ? ui::Empty()
@@ -104,7 +105,7 @@ ui::View overBlockView(const CardContext& c) {
                                      {superOverCell(m, c.f.left.secondLines).id(QStringLiteral("leftSuperOver")),
                                       cardDivider(m, 22),
                                       cardText(firstOf(p.matchSituation, p.overLeftText, QStringLiteral("Super Over")).trimmed(),
-                                               cardRounded(12, ui::FontWeight::Medium), m.primary())
+                                               DesignTypography::caption1Medium, m.primary())
                                           .frame({.maxWidth = ui::Infinity, .alignment = ui::Center})
                                           .id(QStringLiteral("superOverText")),
                                       cardDivider(m, 22),
@@ -119,7 +120,7 @@ ui::View overBlockView(const CardContext& c) {
                                                                       : target;
       return ui::HStack(8, ui::VAlign::Center,
                         {text.isEmpty() ? ui::Empty()
-                                        : c.markAccent(cardText(text, cardRounded(12, ui::FontWeight::Medium), m.primary())
+                                        : c.markAccent(cardText(text, DesignTypography::caption1Medium, m.primary())
                                                            .minimumScaleFactor(0.85)
                                                            .layoutPriority(2)
                                                            .id(QStringLiteral("multiInningsText"))),

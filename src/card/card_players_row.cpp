@@ -45,15 +45,15 @@ ui::View playerCell(const CardContext& c, const OptPlayer& player, const QString
       align == ui::HAlign::Leading ? ui::TextAlignment::Leading : ui::TextAlignment::Trailing;
   const ui::View text = ui::VStack(
       2, align,
-      {cardText(name.isEmpty() ? QStringLiteral("\u2014") : cxAdaptiveName(name, 11), cardRounded(12), c.label3())
+      {cardText(name.isEmpty() ? QStringLiteral("\u2014") : cxAdaptiveName(name, 11), DesignTypography::caption1Regular, c.label3())
            .multilineTextAlignment(textAlign)
            // An eleven-letter name is wider than a third of the notch in the rounded face: shrink a little first.
            .allowsTightening(true)
            .minimumScaleFactor(0.8)
            .id(QStringLiteral("name")),
        ui::HStack(2, ui::VAlign::FirstTextBaseline,
-                  {cardText(fig.main, cardRounded(12, ui::FontWeight::Semibold), c.primary()).id(QStringLiteral("figures")),
-                   fig.secondary.isEmpty() ? ui::Empty() : cardText(fig.secondary, cardRounded(12), c.label2())})});
+                  {cardText(fig.main, DesignTypography::caption1Emphasized, c.primary()).id(QStringLiteral("figures")),
+                   fig.secondary.isEmpty() ? ui::Empty() : cardText(fig.secondary, DesignTypography::caption1Regular, c.label2())})});
   ui::Views parts{text};
   if (player && c.remotePlayerAvatars) {
     const ui::View photo = remoteAvatar(sanitizedLogoURL(player->avatarURL), teamCode).id(QStringLiteral("avatar"));

@@ -3,6 +3,7 @@
 
 #include "card/card_sections.h"
 #include "card/status_badge.h"
+#include "design/typography.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 
@@ -11,14 +12,14 @@ namespace tovlin {
 ui::View cardStatusRow(const CardContext& outer, const ui::View& refreshButton) {
   const CardContext c = outer.accentGroup();
   ui::Views row{
-      cardText(cxMatchLabel(c.p), cardRounded(12, ui::FontWeight::Medium), c.label2())
+      cardText(cxMatchLabel(c.p), DesignTypography::caption1Medium, c.label2())
           .minimumScaleFactor(0.85)
           .id(QStringLiteral("matchLabel")),
       ui::Spacer(),
   };
   if (c.forHomeWidget()) {
     if (const auto time = cxStatusTimeText(c.p, c.f, c.time)) {
-      ui::View text = cardText(time->text, cardRounded(10, ui::FontWeight::Medium), c.label3());
+      ui::View text = cardText(time->text, CardTypography::time, c.label3());
       if (time->elapsed) text = text.minimumScaleFactor(0.7).frame(40, std::nullopt, ui::Trailing);
       row.push_back(text.id(QStringLiteral("timeText")));
     }
@@ -28,7 +29,7 @@ ui::View cardStatusRow(const CardContext& outer, const ui::View& refreshButton) 
     row.push_back(ui::HStack(4, ui::VAlign::Center,
                              {badge->isLive ? ui::Circle().fill(ui::Paint(color)).frame(6, 6).id(QStringLiteral("liveDot"))
                                             : ui::Empty(),
-                              cardText(badge->text, cardRounded(12, ui::FontWeight::Medium), color)})
+                              cardText(badge->text, DesignTypography::caption1Medium, color)})
                       .id(QStringLiteral("badge")));
   }
   if (c.forHomeWidget() && !refreshButton.isEmpty()) row.push_back(refreshButton.id(QStringLiteral("refreshButton")));

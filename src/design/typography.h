@@ -36,6 +36,9 @@ inline constexpr ui::Font caption1Regular = dtFont(TextStyle::caption, ui::FontD
 inline constexpr ui::Font caption1Emphasized = dtFont(TextStyle::caption, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
 inline constexpr ui::Font caption2Regular = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Regular);
 inline constexpr ui::Font caption2Emphasized = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font caption1Medium = dtFont(TextStyle::caption, ui::FontDesign::Rounded, ui::FontWeight::Medium);
+inline constexpr ui::Font footnoteEmphasized = dtFont(TextStyle::footnote, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font subheadlineEmphasized = dtFont(TextStyle::subheadline, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
 inline constexpr ui::Font scoreXLarge{56, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
 inline constexpr ui::Font scoreLarge{40, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
 inline constexpr ui::Font scoreMedium{32, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
@@ -56,8 +59,8 @@ inline constexpr ui::Font kTestStateNumberFont{16, ui::FontWeight::Semibold, ui:
 // The notch's own lines: the wings' team codes, the opened card's titles and
 // notes, and the pills of the other live games.
 namespace NotchTypography {
-inline constexpr ui::Font code = dtFont(TextStyle::footnote, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
-inline constexpr ui::Font title = dtFont(TextStyle::subheadline, ui::FontDesign::Rounded, ui::FontWeight::Semibold);
+inline constexpr ui::Font code = DesignTypography::footnoteEmphasized;
+inline constexpr ui::Font title = DesignTypography::subheadlineEmphasized;
 inline constexpr ui::Font note = DesignTypography::caption1Regular;
 inline constexpr ui::Font staleNote = dtFont(TextStyle::caption2, ui::FontDesign::Rounded, ui::FontWeight::Medium);
 inline constexpr ui::Font crestMonogram{8, ui::FontWeight::Bold, ui::FontDesign::Rounded};
@@ -69,6 +72,24 @@ inline constexpr ui::Font pillSymbol = dtFont(TextStyle::subheadline, ui::FontDe
 inline constexpr ui::Font pillTitle = NotchTypography::code;
 inline constexpr ui::Font refreshSymbol = dtFont(TextStyle::caption2, ui::FontDesign::Default, ui::FontWeight::Semibold);
 }  // namespace WidgetTypography
+
+// The match card's own sizes; in the opened notch (DI) it is a little smaller.
+// Its other lines use the DesignTypography styles.
+namespace CardTypography {
+inline constexpr ui::Font sideScore{28, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font sideScoreDI{24, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font superOverScore{22, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font superOverScoreDI{18, ui::FontWeight::Semibold, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font codeDI{10, ui::FontWeight::Semibold, ui::FontDesign::Rounded};
+inline constexpr ui::Font time{10, ui::FontWeight::Medium, ui::FontDesign::Rounded};
+inline constexpr ui::Font overBall{12, ui::FontWeight::Medium, ui::FontDesign::Default, ui::FontWidth::Compressed};
+inline constexpr ui::Font momentTitle{16, ui::FontWeight::Heavy, ui::FontDesign::Rounded};
+inline constexpr ui::Font momentTitleDI{14, ui::FontWeight::Heavy, ui::FontDesign::Rounded};
+inline constexpr ui::Font momentDetail{16, ui::FontWeight::Semibold, ui::FontDesign::Rounded};
+inline constexpr ui::Font momentDetailDI{14, ui::FontWeight::Semibold, ui::FontDesign::Rounded};
+// A logo's initial, sized to half the logo where it is drawn.
+inline constexpr ui::Font monogram{17, ui::FontWeight::Bold, ui::FontDesign::Rounded};
+}  // namespace CardTypography
 
 // The multi-innings score block: smaller lines than the limited-overs block,
 // so two innings fit in the same height. Both innings share the overs type.

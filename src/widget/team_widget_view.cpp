@@ -37,11 +37,11 @@ ui::View placeholder(const TeamWidgetState& state, const TeamWidgetActions& acti
     const CardContext c = widgetContext(env, true);
     const ui::View top = ui::HStack(4, ui::VAlign::Center,
                                     {cardText(team.name.isEmpty() ? QStringLiteral("Team") : team.name,
-                                              cardRounded(12, ui::FontWeight::Medium), c.label2())
+                                              DesignTypography::caption1Medium, c.label2())
                                          .minimumScaleFactor(0.85)
                                          .id(QStringLiteral("teamName")),
                                      ui::Spacer(), widgetRefreshButton(refresh).id(QStringLiteral("refreshButton"))});
-    const ui::View middle = cardText(message, cardRounded(15, ui::FontWeight::Semibold), c.primary())
+    const ui::View middle = cardText(message, DesignTypography::subheadlineEmphasized, c.primary())
                                 .id(QStringLiteral("placeholderText"));
     const ui::FlexFrame fill{.maxWidth = ui::Infinity, .maxHeight = ui::Infinity};
     ui::FlexFrame atTop = fill;
