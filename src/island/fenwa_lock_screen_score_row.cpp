@@ -90,7 +90,7 @@ qreal FenwaLockScreenScoreRow::dividerHeight(bool compact) const {
 
 ui::View FenwaLockScreenScoreRow::body() const {
   const FenwaLockScreenScoreRow row = *this;
-  return ui::EnvironmentReader([row](const ui::Environment& env) {
+  return ui::MeasuringReader([row](ui::TextMeasurer& measurer, const ui::Environment& env) {
     const bool compact = env.get<LiveActivityCompactKey>();
     const ScoreRowSides sides(row.attributes, row.state);
 
@@ -124,7 +124,7 @@ ui::View FenwaLockScreenScoreRow::body() const {
           return b;
         };
         ScoreBlock l = block(sides.left, ScoreBlockTeamSide::left), r = block(sides.right, ScoreBlockTeamSide::right);
-        shareScales({&l, &r});
+        shareScales({&l, &r}, measurer);
         left = l.body();
         right = r.body();
       }

@@ -46,19 +46,20 @@ ui::Font ScoreBlock::oversFont() const {
   return compact ? DesignTypography::caption1Emphasized : DesignTypography::calloutEmphasized;
 }
 
-qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum) {
+qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum,
+                      ui::TextMeasurer& measurer) {
   qreal scale = 1;
   for (const QString& t : texts) {
     // The same fitting the block's own line does, so the two agree to the bit.
     const ui::View line = ui::View(ui::Text(t).font(font)).lineLimit(1).minimumScaleFactor(minimum);
     const ui::LayoutResult r = ui::layout(line.frame({.minWidth = width, .maxWidth = width, .alignment = ui::Leading}),
-                                          QSizeF(width, 1000));
+                                          QSizeF(width, 1000), measurer);
     if (const ui::LayoutNode* n = r.findKind(ui::NodeKind::Text); n && n->textFit) scale = std::min(scale, n->textFit->scale);
   }
   return std::max(minimum, scale);
 }
 
-void shareScales(std::vector<ScoreBlock*> blocks) {
+void shareScales(std::vector<ScoreBlock*> blocks, ui::TextMeasurer& measurer) {
   if (blocks.empty()) return;
   QStringList scores, overs;
   qreal width = blocks.front()->width();
@@ -67,8 +68,8 @@ void shareScales(std::vector<ScoreBlock*> blocks) {
     overs << b->overs;
     width = std::min(width, b->width());
   }
-  const qreal s = sharedTextScale(scores, blocks.front()->scoreFont(), width, kScoreMinimumScale);
-  const qreal o = sharedTextScale(overs, blocks.front()->oversFont(), width, kScoreMinimumScale);
+  const qreal s = sharedTextScale(scores, blocks.front()->scoreFont(), width, kScoreMinimumScale, measurer);
+  const qreal o = sharedTextScale(overs, blocks.front()->oversFont(), width, kScoreMinimumScale, measurer);
   for (ScoreBlock* b : blocks) {
     b->scoreScale = s;
     b->oversScale = o;

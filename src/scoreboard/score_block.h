@@ -7,6 +7,7 @@
 #include "scoreboard/score_block_team_side.h"
 #include "design/typography.h"
 #include "scoreboard/super_over_row.h"
+#include "ui/text_measurer.h"
 #include "ui/view.h"
 
 #include <QList>
@@ -46,11 +47,13 @@ inline constexpr qreal kBattingMarkerDrop = 20;
 inline constexpr qreal kScoreMinimumScale = 0.6;
 
 // The one factor that lets every text fit `width` in `font` (1 when all fit,
-// never below `minimum`), from the embedded fonts' real widths; texts drawn
-// side by side share it so neither looks bigger than the other.
-qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum);
+// never below `minimum`), measured as the layout measures; texts drawn side by
+// side share it so neither looks bigger than the other.
+qreal sharedTextScale(const QStringList& texts, const ui::Font& font, qreal width, qreal minimum,
+                      ui::TextMeasurer& measurer);
 
-// Sets one shared score scale and one shared overs scale on the blocks of a row.
-void shareScales(std::vector<ScoreBlock*> blocks);
+// Sets one shared score scale and one shared overs scale on the blocks of a row
+// (from inside the layout: a ui::MeasuringReader hands over the measurer).
+void shareScales(std::vector<ScoreBlock*> blocks, ui::TextMeasurer& measurer);
 
 }  // namespace tovlin

@@ -86,6 +86,17 @@ class EnvironmentReaderNode final : public BuilderNode {
   std::function<View(const Environment&)> f_;
 };
 
+class MeasuringReaderNode final : public BuilderNode {
+ public:
+  explicit MeasuringReaderNode(std::function<View(TextMeasurer&, const Environment&)> f) : f_(std::move(f)) {}
+
+ protected:
+  View build(const Proposal&, LayoutContext& ctx) const override { return f_ ? f_(*ctx.measurer, ctx.env) : View(); }
+
+ private:
+  std::function<View(TextMeasurer&, const Environment&)> f_;
+};
+
 class AnimatedNode final : public BuilderNode {
  public:
   AnimatedNode(QString key, qreal target, Spring s, std::function<View(qreal)> f)
@@ -110,6 +121,9 @@ class AnimatedNode final : public BuilderNode {
 View WidthReader(std::function<View(qreal)> build) { return makeView(std::make_shared<WidthReaderNode>(std::move(build))); }
 View EnvironmentReader(std::function<View(const Environment&)> build) {
   return makeView(std::make_shared<EnvironmentReaderNode>(std::move(build)));
+}
+View MeasuringReader(std::function<View(TextMeasurer&, const Environment&)> build) {
+  return makeView(std::make_shared<MeasuringReaderNode>(std::move(build)));
 }
 View Animated(const QString& key, qreal target, Spring spring, std::function<View(qreal)> build) {
   return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, std::move(build)));

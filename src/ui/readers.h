@@ -1,6 +1,7 @@
 #pragma once
 // Views built during layout from what only layout knows.
 
+#include "ui/text_measurer.h"
 #include "ui/view.h"
 
 namespace tovlin::ui {
@@ -12,6 +13,11 @@ View WidthReader(std::function<View(qreal width)> build);
 // Builds its content from the environment in effect at its place in the tree,
 // so a view can read keys set by its ancestors.
 View EnvironmentReader(std::function<View(const Environment& env)> build);
+
+// Builds its content with the layout's own text measurer at hand, in the
+// environment at its place: a row whose texts shrink together measures them
+// here, in the pass that lays them out.
+View MeasuringReader(std::function<View(TextMeasurer& measurer, const Environment& env)> build);
 
 // Builds its content from a number that springs towards `target` whenever the
 // target changes. `key` names the number among the host's animation state;
