@@ -1,6 +1,7 @@
 #include "backend/http_exchange.h"
 
 #include "backend/backend_request.h"
+#include "backend/live_tick.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -104,6 +105,7 @@ QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest
     co_return out;  // not HTTP: status stays 0
   }
   out.status = statusOf();
+  out.tick = parseTick(reply->rawHeader(kTickHeader));
   co_return out;
 }
 

@@ -30,6 +30,7 @@ struct HttpAnswer {
   std::optional<BackendError> failure;
   int status = 0;  // the HTTP status; 0 for a reply that is not HTTP
   QByteArray body;
+  std::optional<quint64> tick;  // the live tick the reply names (X-Tovlin-Tick), when it names one
 };
 
 QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest request,

@@ -37,12 +37,24 @@ QCoro::Task<R> decodeOffThread(QByteArray body, F decode) {
   co_return r;
 }
 
+// A live request carries the newest tick seen; its answer may move it on.
+quint64 sendSeen(QNetworkRequest& req, const SeenTick& seen) {
+  const quint64 sent = seen.value();
+  if (sent > 0) req.setRawHeader(kSeenTickHeader, QByteArray::number(sent));
+  return sent;
+}
+
+void noteTick(SeenTick& seen, quint64 sent, const HttpAnswer& a) {
+  if (a.status == 200 && a.tick) seen.answered(sent, *a.tick);
+}
+
 QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNetworkAccessManager* network,
-                                                      std::chrono::milliseconds deadline) {
-  const HttpAnswer a = co_await exchange(
-      network, makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), deadline), std::nullopt,
-      {deadline, LiveScores::kMaxListBytes});
+                                                      std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen) {
+  QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), deadline);
+  const quint64 sent = sendSeen(req, *seen);
+  const HttpAnswer a = co_await exchange(network, req, std::nullopt, {deadline, LiveScores::kMaxListBytes});
   if (auto e = statusError(a)) co_return *e;
+  noteTick(*seen, sent, a);
   auto decoding = decodeOffThread<BackendResult<QList<LiveGame>>>(
       a.body, [](const QByteArray& b) { return decoded(decodeGamesReply(b)); });
   BackendResult<QList<LiveGame>> r = co_await std::move(decoding);
@@ -62,12 +74,15 @@ QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAcc
 }
 
 QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetworkAccessManager* network,
-                                                    std::chrono::milliseconds deadline, qint64 fixtureId) {
+                                                    std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen,
+                                                    qint64 fixtureId) {
   QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/la-island-state"), deadline);
   req.setRawHeader("Content-Type", "application/json");
+  const quint64 sent = sendSeen(req, *seen);
   const QByteArray body = json::compact(QJsonObject{{QStringLiteral("fixture_id"), fixtureId}});
   const HttpAnswer a = co_await exchange(network, req, body, {deadline, LiveScores::kMaxIslandBytes});
   if (auto e = statusError(a)) co_return *e;
+  noteTick(*seen, sent, a);
   auto decoding = decodeOffThread<BackendResult<IslandProps>>(a.body, &decodeIslandReply);
   BackendResult<IslandProps> r = co_await std::move(decoding);
   co_return r;
@@ -80,13 +95,13 @@ LiveScores::LiveScores(BackendConfig config, QNetworkAccessManager* network, std
 
 // Each call copies what it needs, so a call in flight does not depend on this object.
 QCoro::Task<BackendResult<QList<LiveGame>>> LiveScores::fetchLiveGames() const {
-  return liveGames(config_, network_, deadline_);
+  return liveGames(config_, network_, deadline_, seen_);
 }
 
 QCoro::Task<BackendResult<PickerReply>> LiveScores::fetchPicker() const { return picker(config_, network_, deadline_); }
 
 QCoro::Task<BackendResult<IslandProps>> LiveScores::fetchIslandProps(qint64 fixtureId) const {
-  return islandProps(config_, network_, deadline_, fixtureId);
+  return islandProps(config_, network_, deadline_, seen_, fixtureId);
 }
 
 }  // namespace tovlin

@@ -1,16 +1,20 @@
 #pragma once
 // The client of the backend's edge functions. Stateless apart from its
-// configuration; several calls may be in flight at once. Never logs.
+// configuration and the newest live tick it has seen, which copies share and
+// every live call sends, so no replica answers an older state than one already
+// shown; several calls may be in flight at once. Never logs.
 
 #include "backend/backend_config.h"
 #include "backend/backend_result.h"
 #include "backend/island_reply.h"
 #include "backend/live_game.h"
+#include "backend/live_tick.h"
 #include "backend/picker_reply.h"
 
 #include <QCoroTask>
 
 #include <chrono>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -39,9 +43,11 @@ class LiveScores {
   QCoro::Task<BackendResult<IslandProps>> fetchIslandProps(qint64 fixtureId) const;
 
   const BackendConfig& config() const { return config_; }
+  quint64 seenTick() const { return seen_->value(); }
 
  private:
   BackendConfig config_;
+  std::shared_ptr<SeenTick> seen_ = std::make_shared<SeenTick>();
   QNetworkAccessManager* network_;
   std::chrono::milliseconds deadline_;
 };

@@ -28,6 +28,12 @@ void LiveReplies::catchUp() {
   islands_.clear();
 }
 
+quint64 LiveReplies::revision() {
+  const std::lock_guard lock(mutex_);
+  catchUp();
+  return *revision_;
+}
+
 LiveReplies::Games LiveReplies::games() {
   const std::lock_guard lock(mutex_);
   catchUp();

@@ -29,6 +29,15 @@ class LiveReplies {
   // `revision`, when given, receives the feed revision the body belongs to.
   std::optional<QByteArray> island(qint64 fixtureId, quint64* revision = nullptr);
 
+  // The feed's revision now.
+  quint64 revision();
+  bool fetches() const { return feed_.fetches(); }
+  // `MatchFeed::reach`, on the feed's own thread; not under the lock, since a
+  // feed that fetches guards itself and the workers keep answering meanwhile.
+  MatchFeed::Reach reach(quint64 revision, std::chrono::steady_clock::time_point asked) {
+    return feed_.reach(revision, asked);
+  }
+
   // A strong validator of `body`: the same bytes give the same tag.
   static QByteArray etagOf(const QByteArray& body);
   // Whether an If-None-Match value names `etag` (weak comparison, as it wants).

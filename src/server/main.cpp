@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
         options.publicUrl.isEmpty()
             ? QStringLiteral("http://%1:%2").arg(options.address.toString()).arg(options.port)
             : options.publicUrl;
-    auto source = TovlinServer::makeSource(options, imageBase);
+    auto source = TovlinServer::feedSource(options, imageBase);
+    if (source.ok()) {
+      if (auto check = source->make(0); !check.ok()) source = check.error();  // a scenario that does not parse
+    }
     if (!source.ok()) {
       std::fprintf(stderr, "tovlin-server: %s\n", qPrintable(source.error().message));
       return 1;

@@ -54,10 +54,10 @@ SimSide sideOf(const SeedTeam& team) {
 
 }  // namespace
 
-MatchSimulator::MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase)
+MatchSimulator::MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase, std::optional<qint64> originMs)
     : options_(options), clock_(std::move(clock)), imageBase_(std::move(imageBase)) {
   options_.ballsPerMinute = std::clamp(options_.ballsPerMinute, 0.1, 60000.0);
-  times_.originMs = clock_();
+  times_.originMs = originMs ? *originMs : clock_();
   times_.msPerSlot = 60000.0 / options_.ballsPerMinute;
   Rng rng(options_.seed * 0x2545F4914F6CDD1Dull + 17);
   for (int lane = 0; lane < kLanes.size(); ++lane) {

@@ -25,7 +25,10 @@ class MatchSimulator : public MatchFeed {
   // the game it is showing until its next list refresh.
   static constexpr int kRetiredKept = 12;
 
-  MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase);
+  // `originMs`: the instant of slot 0, the clock's reading now when unset. The
+  // same seed, speed and origin give the same matches in any process, so a
+  // feed that takes over from another continues them ball for ball.
+  MatchSimulator(SimulatorOptions options, Clock clock, QString imageBase, std::optional<qint64> originMs = {});
 
   quint64 revision() override;
   QByteArray gamesReply() override;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <chrono>
+
 namespace tovlin::server {
 
 struct Request {
@@ -15,6 +17,8 @@ struct Request {
   QUrlQuery query;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  // When the server took it in; unset, the moment it is read.
+  std::chrono::steady_clock::time_point received{};
 
   // The first header of that name, compared without letter case; empty when absent.
   QByteArray header(QByteArrayView name) const {

@@ -1,6 +1,7 @@
 #include "server/routes.h"
 
 #include "core/json.h"
+#include "backend/live_tick.h"
 #include "backend/pick_league.h"
 #include "backend/pick_section.h"
 #include "backend/pick_team.h"
@@ -74,7 +75,8 @@ QString initials(const QString& name) {
 }  // namespace
 
 Routes::Routes(QByteArray anonKey, CatalogueStore& store, MatchFeed& feed, QString imageBase, UpdateInfo update)
-    : access_(std::move(anonKey)), store_(store), imageBase_(std::move(imageBase)), update_(std::move(update)), live_(feed) {}
+    : access_(std::move(anonKey)), store_(store), imageBase_(std::move(imageBase)), update_(std::move(update)), live_(feed),
+      owner_(QThread::currentThread()) {}
 
 namespace {
 
@@ -111,6 +113,54 @@ Routes::Runs Routes::runsOf(const Request& r) {
   return route ? route->runs(r) : Runs::AnyThread;
 }
 
+namespace {
+
+// The routes whose replies belong to a tick.
+bool isLive(const Request& r) {
+  if (r.path == QLatin1String("/functions/v1/la-island-state")) return true;
+  return r.path == QLatin1String("/functions/v1/mac-notch") &&
+         r.query.queryItemValue(QStringLiteral("part")) == QLatin1String("live");
+}
+
+}  // namespace
+
+Routes::Runs Routes::placeOf(const Request& r) {
+  const Runs runs = runsOf(r);
+  if (runs == Runs::OwnerThread || !live_.fetches() || !isLive(r)) return runs;
+  const std::optional<quint64> seen = tovlin::parseTick(r.header(tovlin::kSeenTickHeader));
+  return seen && *seen > live_.revision() ? Runs::OwnerThread : Runs::AnyThread;
+}
+
+// A client that has seen a later tick (from a sibling replica) must not get
+// an older state: the feed reads the store first. Empty to answer; `note`
+// says, for the log, why the answer is older than the client's tick anyway.
+std::optional<Reply> Routes::reachSeenTick(const Request& r, QString& note) {
+  const std::optional<quint64> seen = tovlin::parseTick(r.header(tovlin::kSeenTickHeader));
+  if (!seen) return std::nullopt;
+  const quint64 held = live_.revision();
+  if (*seen <= held) return std::nullopt;
+  MatchFeed::Reach reach = MatchFeed::Reach::Behind;
+  if (live_.fetches() && QThread::currentThread() == owner_) {
+    const auto asked = r.received == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::now() : r.received;
+    reach = live_.reach(*seen, asked);
+  }
+  switch (reach) {
+    case MatchFeed::Reach::Reached:
+      return std::nullopt;
+    case MatchFeed::Reach::Behind:
+      note = QStringLiteral("client has seen tick %1; the store has only %2").arg(*seen).arg(live_.revision());
+      return std::nullopt;
+    case MatchFeed::Reach::Unreachable:
+      break;
+  }
+  // Another replica may have it: a balancer tries the next one on a 503.
+  Reply busy = Reply::error(503, QStringLiteral("behind"),
+                            QStringLiteral("this replica holds tick %1 and cannot read tick %2 now").arg(held).arg(*seen));
+  busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+  busy.note = QStringLiteral("client has seen tick %1; the store could not be read").arg(*seen);
+  return busy;
+}
+
 Reply Routes::refusal(int status, const QString& code, const QString& message) {
   return finished(Reply::error(status, code, message));
 }
@@ -141,12 +191,15 @@ Reply Routes::health(const Request&) { return Reply::json(QJsonObject{{QStringLi
 Reply Routes::macNotch(const Request& r) {
   const QString part = r.query.queryItemValue(QStringLiteral("part"));
   if (part == QLatin1String("live")) {
+    QString note;
+    if (std::optional<Reply> refused = reachSeenTick(r, note)) return std::move(*refused);
     // The list is polled: a client that has it hears only that it has not changed.
     const LiveReplies::Games games = live_.games();
     Reply reply = LiveReplies::matches(r.header("if-none-match"), games.etag) ? Reply{304, {}, {}, {}, {}}
                                                                                 : Reply::json(games.body);
     reply.headers.append(qMakePair(QByteArray("ETag"), games.etag));
-    reply.headers.append(qMakePair(QByteArray("X-Tovlin-Tick"), QByteArray::number(games.revision)));
+    reply.headers.append(qMakePair(QByteArray(tovlin::kTickHeader), QByteArray::number(games.revision)));
+    reply.note = note;
     return reply;
   }
   if (part == QLatin1String("picker")) return picker();
@@ -192,12 +245,15 @@ Reply Routes::islandState(const Request& r) {
   if (id.isUndefined()) return badRequest(QStringLiteral("fixture_id: missing"));
   const std::optional<qint64> fixture = json::toInt64(id);
   if (!fixture) return badRequest(QStringLiteral("fixture_id: expected an integer"));
+  QString note;
+  if (std::optional<Reply> refused = reachSeenTick(r, note)) return std::move(*refused);
   quint64 tick = 0;
   std::optional<QByteArray> reply = live_.island(*fixture, &tick);
   if (!reply) return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no fixture %1").arg(*fixture));
   Reply out = Reply::json(std::move(*reply));
   // Replicas serve the same bytes for the same tick; clients can tell which they saw.
-  out.headers.append(qMakePair(QByteArray("X-Tovlin-Tick"), QByteArray::number(tick)));
+  out.headers.append(qMakePair(QByteArray(tovlin::kTickHeader), QByteArray::number(tick)));
+  out.note = note;
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "server/request.h"
 
 #include <QString>
+#include <QThread>
 
 #include <array>
 
@@ -51,9 +52,12 @@ class Routes {
   static const Route* find(QStringView path);
   // Where the reply to a request may be made; unknown paths answer anywhere.
   static Runs runsOf(const Request& r);
+  // Where this request's reply is made: as `runsOf`, and on the owner thread
+  // too when it names a later tick than a feed that fetches holds.
+  Runs placeOf(const Request& r);
 
   // The reply to `r`, with every header it carries except the framing ones.
-  // On the thread `runsOf(r)` names.
+  // On the thread `placeOf(r)` names.
   Reply handle(const Request& r);
   // The reply to a request refused before its route was asked (a body over
   // the limit, a malformed request): the same headers as every other reply.
@@ -69,6 +73,7 @@ class Routes {
   Reply updates(const Request& r);
   Reply image(const Request& r);
   Reply picker();
+  std::optional<Reply> reachSeenTick(const Request& r, QString& note);
 
   static const std::array<Route, 7> kTable;
 
@@ -78,6 +83,7 @@ class Routes {
   UpdateInfo update_;
   CrestPainter painter_;
   LiveReplies live_;  // guards the feed for the worker threads
+  QThread* owner_;    // the thread that made the routes, the feed's own
 };
 
 }  // namespace tovlin::server

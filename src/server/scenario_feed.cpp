@@ -17,11 +17,13 @@ std::optional<qint64> fixtureKey(const QString& key) {
 
 }  // namespace
 
-ScenarioFeed::ScenarioFeed(QList<Step> steps, Clock clock) : steps_(std::move(steps)), clock_(std::move(clock)) {
-  startMs_ = clock_();
+ScenarioFeed::ScenarioFeed(QList<Step> steps, Clock clock, std::optional<qint64> startMs)
+    : steps_(std::move(steps)), clock_(std::move(clock)) {
+  startMs_ = startMs ? *startMs : clock_();
 }
 
-json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::parse(const QByteArray& text, Clock clock) {
+json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::parse(const QByteArray& text, Clock clock,
+                                                                std::optional<qint64> startMs) {
   json::Result<QJsonValue> doc = json::parse(text);
   if (!doc.ok()) return doc.error();
   if (!doc->isArray()) return json::Error{QStringLiteral("a scenario is a JSON list of steps")};
@@ -67,13 +69,14 @@ json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::parse(const QByteArray
     steps.append(std::move(s));
   }
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
-  return std::unique_ptr<ScenarioFeed>(new ScenarioFeed(std::move(steps), std::move(clock)));
+  return std::unique_ptr<ScenarioFeed>(new ScenarioFeed(std::move(steps), std::move(clock), startMs));
 }
 
-json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::load(const QString& path, Clock clock) {
+json::Result<std::unique_ptr<ScenarioFeed>> ScenarioFeed::load(const QString& path, Clock clock,
+                                                               std::optional<qint64> startMs) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return json::Error{QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
-  json::Result<std::unique_ptr<ScenarioFeed>> r = parse(f.readAll(), std::move(clock));
+  json::Result<std::unique_ptr<ScenarioFeed>> r = parse(f.readAll(), std::move(clock), startMs);
   if (!r.ok()) return json::Error{path + QStringLiteral(": ") + r.error().message};
   return r;
 }

@@ -22,8 +22,11 @@ namespace tovlin::server {
 
 class ScenarioFeed : public MatchFeed {
  public:
-  static json::Result<std::unique_ptr<ScenarioFeed>> parse(const QByteArray& text, Clock clock);
-  static json::Result<std::unique_ptr<ScenarioFeed>> load(const QString& path, Clock clock);
+  // `startMs`: when the timeline's second 0 was, the clock's reading now when unset.
+  static json::Result<std::unique_ptr<ScenarioFeed>> parse(const QByteArray& text, Clock clock,
+                                                           std::optional<qint64> startMs = {});
+  static json::Result<std::unique_ptr<ScenarioFeed>> load(const QString& path, Clock clock,
+                                                          std::optional<qint64> startMs = {});
 
   quint64 revision() override;
   QByteArray gamesReply() override;
@@ -38,7 +41,7 @@ class ScenarioFeed : public MatchFeed {
     QJsonValue momentAll;                // string or null
     QHash<qint64, QJsonValue> moments;   // string or null
   };
-  ScenarioFeed(QList<Step> steps, Clock clock);
+  ScenarioFeed(QList<Step> steps, Clock clock, std::optional<qint64> startMs);
   void catchUp();
 
   QList<Step> steps_;

@@ -2,6 +2,7 @@
 
 #include "server/sql_connection.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,8 @@ const char* const kSteps[][3] = {  // a step's unused statements are null
      "CREATE TABLE live_replies (key TEXT PRIMARY KEY, tick BIGINT NOT NULL, body BYTEA NOT NULL)"},
     // The last tick that deleted rows: a replica holding an older one looks for what went.
     {"ALTER TABLE live_tick ADD COLUMN pruned_tick BIGINT NOT NULL DEFAULT 0", nullptr, nullptr},
+    // Where the matches began and what makes them, so a feed that takes over continues them.
+    {"ALTER TABLE live_tick ADD COLUMN origin_ms BIGINT", "ALTER TABLE live_tick ADD COLUMN source TEXT", nullptr},
 };
 static_assert(std::size(kSteps) == LiveSchema::kVersion);
 
@@ -58,6 +61,9 @@ QList<qint64> fixturesOf(const QByteArray& games) {
   return ids;
 }
 
+// A statement that outlives this is a store in trouble: the caller hears so.
+void prepareSession(QSqlDatabase& db) { QSqlQuery(db).exec(QStringLiteral("SET statement_timeout TO '5s'")); }
+
 const QByteArray kIslandPrefix = QByteArrayLiteral("island:");
 QByteArray islandKey(qint64 id) { return kIslandPrefix + QByteArray::number(id); }
 
@@ -84,7 +90,12 @@ bool writeRows(QSqlQuery& q, const QString& sql, qsizetype count, int columns,
 json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose) {
   if (url.driver != QLatin1String("QPSQL")) return json::Error{QStringLiteral("a postgres:// database is required")};
   static std::atomic<int> serial{0};
-  return openConnection(url, QStringLiteral("tovlin-%1-%2").arg(purpose).arg(serial.fetch_add(1)));
+  auto name = openConnection(url, QStringLiteral("tovlin-%1-%2").arg(purpose).arg(serial.fetch_add(1)),
+                             QStringLiteral("tovlin-") + purpose);
+  if (!name.ok()) return name;
+  QSqlDatabase db = QSqlDatabase::database(*name, false);
+  prepareSession(db);
+  return name;
 }
 
 json::Result<int> LiveSchema::check(const QString& connection) {
@@ -126,14 +137,15 @@ json::Result<int> LiveSchema::migrate(const QString& connection) {
 
 // ---- the writer
 
-json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
+json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& url, FeedSource source,
                                                             std::function<void(const QString&)> log, int periodMs,
                                                             qint64 keepDepartedMs) {
   auto name = openShared(url, QStringLiteral("feed"));
   if (!name.ok()) return name.error();
   std::unique_ptr<FeedWriter> w(new FeedWriter);
   w->connection_ = *name;
-  w->source_ = std::move(source);
+  w->make_ = std::move(source);
+  if (!w->make_.clock) w->make_.clock = systemClock();
   w->log_ = log ? std::move(log) : [](const QString&) {};
   w->keepDepartedMs_ = std::max<qint64>(0, keepDepartedMs);
   w->clock_.start();
@@ -145,9 +157,86 @@ json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& u
   return w;
 }
 
+json::Result<std::unique_ptr<FeedWriter>> FeedWriter::start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
+                                                            std::function<void(const QString&)> log, int periodMs,
+                                                            qint64 keepDepartedMs) {
+  auto held = std::make_shared<std::unique_ptr<MatchFeed>>(std::move(source));
+  FeedSource made{QStringLiteral("a source made by hand"), [held](qint64) -> json::Result<std::unique_ptr<MatchFeed>> {
+                    if (!*held) return json::Error{QStringLiteral("the source was made already")};
+                    return std::move(*held);
+                  }, {}};
+  auto w = start(url, std::move(made), std::move(log), periodMs, keepDepartedMs);
+  if (w.ok()) (*w)->madeAlready_ = true;
+  return w;
+}
+
 FeedWriter::~FeedWriter() {
   timer_.stop();
   closeConnection(connection_);  // the session's advisory lock goes with it
+}
+
+json::Result<bool> FeedWriter::runFrom(qint64 origin) {
+  if (source_ && (origin_ == origin || madeAlready_)) return true;
+  auto made = make_.make(origin);
+  if (!made.ok()) return made.error();
+  source_ = std::move(made).value();
+  origin_ = origin;
+  sourceRevision_.reset();
+  return true;
+}
+
+// While another feed writes: the same matches kept running here, from the
+// stored origin, so taking over costs no replay.
+void FeedWriter::standBy() {
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  if (!q.exec(QStringLiteral("SELECT origin_ms, source FROM live_tick WHERE id = 1"))) {
+    lost(QStringLiteral("[tovlin-server] feed: cannot read the stored origin: %1").arg(q.lastError().text().trimmed()));
+    return;
+  }
+  if (!q.next() || q.value(0).isNull() || q.value(1).toString() != make_.id) return;
+  if (auto r = runFrom(q.value(0).toLongLong()); !r.ok()) return;  // said again when it takes over
+  source_->revision();
+}
+
+json::Result<bool> FeedWriter::takeOver() {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT tick, origin_ms, source FROM live_tick WHERE id = 1")) || !q.next())
+    return sqlError(QStringLiteral("cannot read the stored tick"), q.lastError());
+  const quint64 tick = q.value(0).toULongLong();
+  const bool same = !q.value(1).isNull() && q.value(2).toString() == make_.id;
+  if (!same && !q.value(2).isNull())
+    log_(QStringLiteral("[tovlin-server] feed: the stored matches came from \"%1\", this feed runs \"%2\": starting anew")
+             .arg(q.value(2).toString(), make_.id));
+  const qint64 origin = same ? q.value(1).toLongLong() : make_.clock();
+  if (auto r = runFrom(origin); !r.ok()) return r.error();
+  if (!same) {
+    q.prepare(QStringLiteral("UPDATE live_tick SET origin_ms = ?, source = ? WHERE id = 1"));
+    q.addBindValue(origin);
+    q.addBindValue(make_.id);
+    if (!q.exec()) return sqlError(QStringLiteral("cannot store the origin"), q.lastError());
+  }
+  // What is stored already is not written again: the next tick is the next
+  // change. Rows an earlier writer left count as listed until this one's
+  // first list says otherwise.
+  QHash<QByteArray, QByteArray> stored;
+  if (!q.exec(QStringLiteral("SELECT key, body FROM live_replies")))
+    return sqlError(QStringLiteral("cannot read the stored replies"), q.lastError());
+  listed_.clear();
+  departed_.clear();
+  while (q.next()) {
+    const QByteArray key = q.value(0).toString().toLatin1();
+    stored.insert(key, q.value(1).toByteArray());
+    if (key.startsWith(kIslandPrefix)) listed_.insert(key);
+  }
+  written_ = std::move(stored);
+  tick_ = tick;
+  locked_ = true;
+  sourceRevision_.reset();
+  log_(QStringLiteral("[tovlin-server] feed: writing from tick %1, matches from %2")
+           .arg(tick_)
+           .arg(QDateTime::fromMSecsSinceEpoch(origin, Qt::UTC).toString(Qt::ISODateWithMs)));
+  return true;
 }
 
 void FeedWriter::step() {
@@ -157,6 +246,8 @@ void FeedWriter::step() {
       note(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
       return;
     }
+    QSqlDatabase reopened = QSqlDatabase::database(connection_, false);
+    prepareSession(reopened);
     broken_ = false;
     log_(QStringLiteral("[tovlin-server] feed: reconnected to the database"));
   }
@@ -167,23 +258,14 @@ void FeedWriter::step() {
       lost(QStringLiteral("[tovlin-server] feed: cannot ask for the writer lock: %1").arg(q.lastError().text().trimmed()));
       return;
     }
-    if (!q.value(0).toBool()) return;  // another feed writes; stand by
-    if (!q.exec(QStringLiteral("SELECT tick FROM live_tick WHERE id = 1")) || !q.next()) {
-      lost(QStringLiteral("[tovlin-server] feed: cannot read the tick: %1").arg(q.lastError().text().trimmed()));
+    if (!q.value(0).toBool()) {  // another feed writes
+      standBy();
       return;
     }
-    locked_ = true;
-    tick_ = q.value(0).toULongLong();
-    written_.clear();
-    sourceRevision_.reset();
-    // Rows an earlier writer left count as listed until this one's first list says otherwise.
-    listed_.clear();
-    departed_.clear();
-    if (!q.exec(QStringLiteral("SELECT key FROM live_replies WHERE key LIKE 'island:%'"))) {
-      log_(QStringLiteral("[tovlin-server] feed: cannot read the stored fixtures: %1").arg(q.lastError().text().trimmed()));
+    if (auto r = takeOver(); !r.ok()) {
+      lost(QStringLiteral("[tovlin-server] feed: %1").arg(r.error().message));
+      return;
     }
-    while (q.next()) listed_.insert(q.value(0).toString().toLatin1());
-    log_(QStringLiteral("[tovlin-server] feed: writing from tick %1").arg(tick_));
     lastNote_.clear();
   }
   const quint64 now = source_->revision();
@@ -241,11 +323,18 @@ json::Result<bool> FeedWriter::writeTick() {
     return e;
   };
   QSqlQuery q(db);
-  q.prepare(expired.isEmpty() ? QStringLiteral("UPDATE live_tick SET tick = ? WHERE id = 1")
-                              : QStringLiteral("UPDATE live_tick SET tick = ?, pruned_tick = ? WHERE id = 1"));
+  // Only from the tick this writer read: a second writer would find it moved.
+  q.prepare(expired.isEmpty() ? QStringLiteral("UPDATE live_tick SET tick = ? WHERE id = 1 AND tick = ?")
+                              : QStringLiteral("UPDATE live_tick SET tick = ?, pruned_tick = ? WHERE id = 1 AND tick = ?"));
   q.addBindValue(qint64(next));
   if (!expired.isEmpty()) q.addBindValue(qint64(next));
+  q.addBindValue(qint64(tick_));
   if (!q.exec()) return fail(q);
+  if (q.numRowsAffected() != 1) {
+    db.rollback();
+    locked_ = false;  // read the stored tick again before writing
+    return json::Error{QStringLiteral("another writer moved the tick past %1").arg(tick_)};
+  }
   if (!writeRows(q, QStringLiteral("DELETE FROM live_replies WHERE key IN (VALUES %1)"), expired.size(), 1,
                  [&](qsizetype i) { q.addBindValue(QString::fromLatin1(expired[i])); }))
     return fail(q);
@@ -301,14 +390,19 @@ ReplicaFeed::~ReplicaFeed() {
 bool ReplicaFeed::reconnect() {
   if (!reopenConnection(connection_).ok()) return false;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  prepareSession(db);
   if (db.driver()->subscribeToNotification(kChannel))
     QObject::connect(db.driver(), &QSqlDriver::notification, this, &ReplicaFeed::refresh, Qt::UniqueConnection);
   return true;
 }
 
-void ReplicaFeed::refresh() {
+void ReplicaFeed::refresh() { read(); }
+
+bool ReplicaFeed::read() {
+  lastAttempt_ = std::chrono::steady_clock::now();
+  lastAttemptOk_ = false;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  if (broken_ && !reconnect()) return;
+  if (broken_ && !reconnect()) return false;
   std::shared_ptr<const Snapshot> held;
   {
     const std::lock_guard lock(mutex_);
@@ -317,34 +411,29 @@ void ReplicaFeed::refresh() {
   // One snapshot: the tick and the rows it wrote come from the same commit.
   QSqlQuery q(db);
   auto failed = [this, &db] {
-    db.rollback();
+    if (db.isOpen()) db.rollback();
     broken_ = true;
+    return false;
   };
-  if (!db.transaction() || !q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"))) {
-    failed();
-    return;
-  }
-  if (!q.exec(QStringLiteral("SELECT tick, pruned_tick FROM live_tick WHERE id = 1"))) {
-    failed();
-    return;
-  }
+  if (!db.transaction() || !q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY")))
+    return failed();
+  if (!q.exec(QStringLiteral("SELECT tick, pruned_tick FROM live_tick WHERE id = 1"))) return failed();
+  broken_ = false;
   if (!q.next()) {  // no feed has written yet
     db.rollback();
-    return;
+    lastAttemptOk_ = true;
+    return true;
   }
   const quint64 tick = q.value(0).toULongLong();
   const quint64 prunedTick = q.value(1).toULongLong();
   if (tick <= held->tick) {
     db.rollback();
-    broken_ = false;
-    return;
+    lastAttemptOk_ = true;
+    return true;
   }
   q.prepare(QStringLiteral("SELECT key, body FROM live_replies WHERE tick > ?"));
   q.addBindValue(qint64(held->tick));
-  if (!q.exec()) {
-    failed();
-    return;
-  }
+  if (!q.exec()) return failed();
   auto next = std::make_shared<Snapshot>(*held);
   next->tick = tick;
   while (q.next()) {
@@ -360,18 +449,38 @@ void ReplicaFeed::refresh() {
   }
   if (prunedTick > held->tick && !next->islands.isEmpty()) {
     // Rows went since the held tick: keep only the fixtures still stored.
-    if (!q.exec(QStringLiteral("SELECT key FROM live_replies WHERE key LIKE 'island:%'"))) {
-      failed();
-      return;
-    }
+    if (!q.exec(QStringLiteral("SELECT key FROM live_replies WHERE key LIKE 'island:%'"))) return failed();
     QSet<qint64> stored;
     while (q.next()) stored.insert(q.value(0).toString().toLatin1().mid(kIslandPrefix.size()).toLongLong());
     next->islands.removeIf([&stored](const auto& it) { return !stored.contains(it.key()); });
   }
   db.commit();
-  broken_ = false;
+  {
+    const std::lock_guard lock(mutex_);
+    latest_ = std::move(next);
+  }
+  lastAttemptOk_ = true;
+  return true;
+}
+
+quint64 ReplicaFeed::heldTick() {
   const std::lock_guard lock(mutex_);
-  latest_ = std::move(next);
+  return latest_->tick;
+}
+
+MatchFeed::Reach ReplicaFeed::reach(quint64 tick, std::chrono::steady_clock::time_point asked) {
+  if (heldTick() >= tick) return Reach::Reached;
+  // A read begun after the request came in saw everything committed before
+  // it, the client's tick included, if the store has it at all; so a burst of
+  // such requests costs one read, not one each.
+  if (lastAttempt_ >= asked) {
+    if (!lastAttemptOk_) return Reach::Unreachable;
+    return heldTick() >= tick ? Reach::Reached : Reach::Behind;
+  }
+  // A link that dropped fails its first query at once; it is reopened once.
+  const bool reopened = broken_;
+  if (!read() && (reopened || !read())) return Reach::Unreachable;
+  return heldTick() >= tick ? Reach::Reached : Reach::Behind;
 }
 
 quint64 ReplicaFeed::revision() {

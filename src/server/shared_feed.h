@@ -4,6 +4,7 @@
 // `MatchFeed` like any other, so nothing above the seam knows the difference.
 
 #include "core/json.h"
+#include "server/clock.h"
 #include "server/database_url.h"
 #include "server/match_feed.h"
 
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -23,7 +25,7 @@ enum class Role { All, Feed, Api };
 
 // Versioned schema of the shared live tables.
 struct LiveSchema {
-  static constexpr int kVersion = 2;
+  static constexpr int kVersion = 3;
   // Applies what is missing, under a lock so two starts cannot race; refuses
   // a database whose schema is newer than this build knows.
   static json::Result<int> migrate(const QString& connection);
@@ -34,9 +36,20 @@ struct LiveSchema {
 // Opens a named PostgreSQL connection (closeConnection closes it); `url` must be a postgres:// one.
 json::Result<QString> openShared(const DatabaseUrl& url, const QString& purpose);
 
-// Writes `source`'s replies to PostgreSQL whenever its revision moves, one
+// What a feed writes: the simulator or a scenario, made with its clock
+// started at a given instant. Two sources with the same `id` started at the
+// same instant make the same replies at the same time, in any process.
+struct FeedSource {
+  QString id;  // says what would make other replies: the seed and speed, the scenario's bytes
+  std::function<json::Result<std::unique_ptr<MatchFeed>>(qint64 originMs)> make;
+  Clock clock;  // when a new origin is needed; the system clock when empty
+};
+
+// Writes the source's replies to PostgreSQL whenever its revision moves, one
 // transaction per tick, then NOTIFY. Holds the advisory lock while it writes;
-// a second writer polls for the lock and takes over when the first goes.
+// a second writer polls for the lock and takes over when the first goes,
+// continuing the same matches from the stored origin and the stored tick
+// (its source runs warm meanwhile).
 // Stored rows are bounded: a fixture's row goes `keepDepartedMs` after it
 // left the games list (a replica sees the deletion in the same tick).
 class FeedWriter : public QObject {
@@ -44,6 +57,11 @@ class FeedWriter : public QObject {
  public:
   static constexpr qint64 kLockKey = 0x746f766c696e01;  // one feed writes at a time
   static constexpr qint64 kKeepDepartedMs = 10 * 60 * 1000;  // far beyond a client's 30 s list refresh
+  static json::Result<std::unique_ptr<FeedWriter>> start(const DatabaseUrl& url, FeedSource source,
+                                                         std::function<void(const QString&)> log, int periodMs = 250,
+                                                         qint64 keepDepartedMs = kKeepDepartedMs);
+  // A source made already (a test's, a benchmark's), written as it is from
+  // any origin; a feed that takes over from it runs its own matches.
   static json::Result<std::unique_ptr<FeedWriter>> start(const DatabaseUrl& url, std::unique_ptr<MatchFeed> source,
                                                          std::function<void(const QString&)> log, int periodMs = 250,
                                                          qint64 keepDepartedMs = kKeepDepartedMs);
@@ -57,11 +75,18 @@ class FeedWriter : public QObject {
  private:
   FeedWriter() = default;
   json::Result<bool> writeTick();
+  json::Result<bool> takeOver();  // with the lock just taken: the stored tick, origin and bytes
+  void standBy();
+  // Builds the source for `origin` unless the one held already runs from it.
+  json::Result<bool> runFrom(qint64 origin);
   void note(const QString& line);  // logs a failure once, not every step it repeats
   void lost(const QString& line);  // notes a failure; a dead session is reopened next step
 
   QString connection_;
+  FeedSource make_;
   std::unique_ptr<MatchFeed> source_;
+  std::optional<qint64> origin_;  // the source's
+  bool madeAlready_ = false;      // the source runs from no origin of ours
   std::function<void(const QString&)> log_;
   QTimer timer_;
   bool locked_ = false;
@@ -89,6 +114,9 @@ class ReplicaFeed : public QObject, public MatchFeed {
   quint64 revision() override;
   QByteArray gamesReply() override;
   std::optional<QByteArray> islandReply(qint64 fixtureId) override;
+  bool fetches() const override { return true; }
+  // At most one read and one reconnect, each bounded by the connection's time-outs.
+  Reach reach(quint64 tick, std::chrono::steady_clock::time_point asked) override;
 
   // Reads what is newer than the held tick (the timer and notifications call it).
   void refresh();
@@ -101,11 +129,15 @@ class ReplicaFeed : public QObject, public MatchFeed {
   };
   ReplicaFeed() = default;
   bool reconnect();
+  bool read();  // false when the store could not be read
+  quint64 heldTick();
 
   DatabaseUrl url_;
   QString connection_;
   QTimer poll_;
   bool broken_ = false;
+  std::chrono::steady_clock::time_point lastAttempt_{};  // of a read, on this object's thread
+  bool lastAttemptOk_ = false;
   std::mutex mutex_;  // latest_ is read by the workers
   std::shared_ptr<const Snapshot> latest_ = std::make_shared<Snapshot>();
   std::shared_ptr<const Snapshot> pinned_ = latest_;  // what revision() last returned; LiveReplies holds its lock

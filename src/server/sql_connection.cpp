@@ -1,5 +1,6 @@
 #include "server/sql_connection.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ void sessionSettings(QSqlDatabase& db) {
 
 }  // namespace
 
-json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name) {
+json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name, const QString& applicationName) {
   if (!QSqlDatabase::isDriverAvailable(url.driver))
     return json::Error{QStringLiteral("the Qt SQL driver %1 is not installed").arg(url.driver)};
   const bool postgres = url.driver == QLatin1String("QPSQL");
@@ -31,7 +32,15 @@ json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name
     if (url.port > 0) db.setPort(url.port);
     if (!url.user.isEmpty()) db.setUserName(url.user);
     if (!url.password.isEmpty()) db.setPassword(url.password);
-    if (postgres) db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (postgres) {
+      // Every wait on the server has a deadline: connecting, and a peer that
+      // vanished without closing (keep-alives, unacknowledged data).
+      QString options = QStringLiteral(
+          "connect_timeout=5;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;tcp_user_timeout=10000");
+      static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,63}$"));
+      if (plain.match(applicationName).hasMatch()) options += QStringLiteral(";application_name=") + applicationName;
+      db.setConnectOptions(options);
+    }
     if (db.open()) {
       sessionSettings(db);
       return name;

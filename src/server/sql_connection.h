@@ -15,8 +15,9 @@ namespace tovlin::server {
 json::Error sqlError(const QString& what, const QSqlError& e);
 
 // Opens `url` under the connection name `name`; on failure nothing is left
-// registered under it.
-json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name);
+// registered under it. A PostgreSQL session names itself `applicationName`
+// (what pg_stat_activity shows an operator) when one is given.
+json::Result<QString> openConnection(const DatabaseUrl& url, const QString& name, const QString& applicationName = {});
 
 // Closes a connection openConnection made and opens it again with the same
 // settings: a session the server dropped is not reopened by the driver.

@@ -2,6 +2,9 @@
 
 #include "server/scenario_feed.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 
 namespace tovlin::server {
 
@@ -27,12 +30,34 @@ TovlinServer::~TovlinServer() {
   transport_.reset();  // no worker may reach the routes once they start to go
 }
 
-json::Result<std::unique_ptr<MatchFeed>> TovlinServer::makeSource(const ServerOptions& o, const QString& imageBase) {
+json::Result<std::unique_ptr<MatchFeed>> TovlinServer::makeSource(const ServerOptions& o, const QString& imageBase,
+                                                                  std::optional<qint64> originMs) {
   const Clock clock = o.clock ? o.clock : systemClock();
-  if (o.scenarioFile.isEmpty()) return std::unique_ptr<MatchFeed>(std::make_unique<MatchSimulator>(o.simulator, clock, imageBase));
-  auto feed = ScenarioFeed::load(o.scenarioFile, clock);
+  if (o.scenarioFile.isEmpty())
+    return std::unique_ptr<MatchFeed>(std::make_unique<MatchSimulator>(o.simulator, clock, imageBase, originMs));
+  auto feed = ScenarioFeed::load(o.scenarioFile, clock, originMs);
   if (!feed.ok()) return feed.error();
   return std::unique_ptr<MatchFeed>(std::move(feed).value());
+}
+
+json::Result<FeedSource> TovlinServer::feedSource(const ServerOptions& o, const QString& imageBase) {
+  FeedSource source;
+  if (o.scenarioFile.isEmpty()) {
+    source.id = QStringLiteral("simulator seed %1 at %2 balls a minute")
+                    .arg(o.simulator.seed)
+                    .arg(o.simulator.ballsPerMinute, 0, 'g', 12);
+  } else {
+    QFile f(o.scenarioFile);
+    if (!f.open(QIODevice::ReadOnly)) return json::Error{QStringLiteral("cannot read %1: %2").arg(o.scenarioFile, f.errorString())};
+    // By its bytes: the same timeline under another path continues; an edited one starts anew.
+    source.id = QStringLiteral("scenario sha256:") +
+                QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+  }
+  // The image base belongs in the id too: the stored replies carry it.
+  source.id += QStringLiteral(", images at ") + imageBase;
+  source.make = [o, imageBase](qint64 originMs) { return makeSource(o, imageBase, originMs); };
+  source.clock = o.clock;
+  return source;
 }
 
 json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions options, QObject* parent) {
@@ -99,7 +124,8 @@ json::Result<std::unique_ptr<TovlinServer>> TovlinServer::start(ServerOptions op
 std::optional<Reply> TovlinServer::handle(Request& request, const Responder& later) {
   Routes* routes = ready_.load(std::memory_order_acquire);
   if (!routes) return Routes::refusal(503, QStringLiteral("starting"), QStringLiteral("the server is starting"));
-  if (Routes::runsOf(request) == Routes::Runs::AnyThread) return routes->handle(request);
+  request.received = std::chrono::steady_clock::now();
+  if (routes->placeOf(request) == Routes::Runs::AnyThread) return routes->handle(request);
   // Queued to this object: dropped, not run, once the server is gone.
   QMetaObject::invokeMethod(
       this, [routes, request = std::move(request), later] { later.send(routes->handle(request)); }, Qt::QueuedConnection);

@@ -24,7 +24,10 @@ class TovlinServer : public QObject {
   static json::Result<std::unique_ptr<TovlinServer>> start(ServerOptions options, QObject* parent = nullptr);
   ~TovlinServer() override;
   // The simulator, or the scenario when one is named: what `all` serves and `feed` writes.
-  static json::Result<std::unique_ptr<MatchFeed>> makeSource(const ServerOptions& options, const QString& imageBase);
+  static json::Result<std::unique_ptr<MatchFeed>> makeSource(const ServerOptions& options, const QString& imageBase,
+                                                             std::optional<qint64> originMs = {});
+  // The same, for a FeedWriter to start from a stored origin; fails when the scenario cannot be read.
+  static json::Result<FeedSource> feedSource(const ServerOptions& options, const QString& imageBase);
 
   // Scheme, host and port, no trailing slash.
   QUrl baseUrl() const { return baseUrl_; }

@@ -55,6 +55,7 @@ class TestLiveScores : public QObject {
   void callOutlivesTheClientObject();
   void tlsIsVerifiedAndAnExtraCaIsTrusted();
   void keyIsNotSentAcrossARedirectToAnotherOrigin();
+  void liveCallsCarryTheNewestTickSeen();
 
  private:
   QNetworkAccessManager nam_;
@@ -374,6 +375,56 @@ void TestLiveScores::smallBodyHoldsNoMoreThanItsSize() {
   QVERIFY(!a.failure);
   QCOMPARE(a.body, QByteArray(2000, 'x'));
   QVERIFY2(a.body.capacity() < 64 * 1024, qPrintable(QString::number(a.body.capacity())));
+}
+
+// Every live call sends the newest tick any of them saw, so a replica that is
+// behind catches up first. It never moves back, except to a reply older than
+// its own request's tick (the backend has nothing later: its store was reset).
+void TestLiveScores::liveCallsCarryTheNewestTickSeen() {
+  HttpTestServer server;
+  QVERIFY(server.listening());
+  const QByteArray games = "{\"games\":[" + kGame + "]}";
+  const QByteArray island = R"({"content_state":{"variant":"rich"}})";
+  const LiveScores scores = client(server, &nam_);
+  const LiveScores copy = scores;  // copies share what they have seen
+  struct Step {
+    bool list;
+    int status;
+    QByteArray tick;        // the reply's X-Tovlin-Tick; empty for none
+    QByteArray sent;        // X-Tovlin-Seen-Tick the request must carry; empty for none
+  };
+  const QList<Step> steps = {
+      {true, 200, "", ""},          // no tick yet: nothing sent
+      {true, 200, "12", ""},        // first tick seen
+      {false, 200, "15", "12"},     // the island call carries it too
+      {true, 200, "15", "15"},
+      {false, 503, "99", "15"},     // a refusal tells nothing
+      {true, 200, "x7", "15"},      // nor does a tick that is not a number
+      {true, 200, "3", "15"},       // older than asked for: the store was reset
+      {false, 200, "4", "3"},
+      {true, 200, "18446744073709551615", "4"},  // 20 digits: not a tick
+  };
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const Step& st = steps[i];
+    server.requests.clear();
+    server.response = {st.status, st.list ? games : island, true, {}};
+    if (!st.tick.isEmpty()) server.response.headers.append({"X-Tovlin-Tick", st.tick});
+    const LiveScores& via = i % 2 ? copy : scores;
+    if (st.list) {
+      QCoro::waitFor(via.fetchLiveGames());
+    } else {
+      QCoro::waitFor(via.fetchIslandProps(7));
+    }
+    QCOMPARE(server.requests.size(), 1);
+    const QList<QByteArray> sent = server.requests.first().values("X-Tovlin-Seen-Tick");
+    QCOMPARE(sent, st.sent.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{st.sent});
+  }
+  // The picker belongs to no tick.
+  server.requests.clear();
+  server.response = {200, R"({"sections":[],"teams":[]})", true, {}};
+  QCoro::waitFor(scores.fetchPicker());
+  QVERIFY(server.requests.first().values("X-Tovlin-Seen-Tick").isEmpty());
+  QCOMPARE(scores.seenTick(), quint64(4));
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)

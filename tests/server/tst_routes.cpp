@@ -267,6 +267,83 @@ class TestRoutes : public QObject {
     QCOMPARE(feed.islands.load(), 1 + 3);
   }
 
+  // A request that names a later tick than a fetching feed holds is made on
+  // the feed's thread after it reads the store; one it cannot reach is told
+  // to try elsewhere, and one the store itself is behind gets what there is.
+  void aRequestNamingALaterTickWaitsForIt() {
+    struct Store : MatchFeed {
+      quint64 held = 5;
+      quint64 stored = 7;  // what a read of the store finds
+      bool readable = true;
+      int reads = 0;
+      quint64 revision() override { return held; }
+      QByteArray gamesReply() override { return "{\"games\":[" + QByteArray::number(held) + "]}"; }
+      std::optional<QByteArray> islandReply(qint64) override {
+        return "{\"content_state\":{},\"tick\":" + QByteArray::number(held) + "}";
+      }
+      bool fetches() const override { return true; }
+      Reach reach(quint64 tick, std::chrono::steady_clock::time_point) override {
+        ++reads;
+        if (!readable) return Reach::Unreachable;
+        held = stored;
+        return held >= tick ? Reach::Reached : Reach::Behind;
+      }
+    } feed;
+    Routes routes(kKey, *store_, feed, QStringLiteral("http://h:1"), UpdateInfo{});
+    const QString live = QStringLiteral("/functions/v1/mac-notch?part=live");
+    const QString island = QStringLiteral("/functions/v1/la-island-state");
+    auto ask = [&](const QString& path, const QByteArray& seen) {
+      auto headers = edge();
+      if (!seen.isNull()) headers.append({"X-Tovlin-Seen-Tick", seen});
+      const bool list = path == live;
+      return make(list ? "GET" : "POST", path, list ? QByteArray() : QByteArray("{\"fixture_id\":1}"), headers);
+    };
+    struct Case {
+      const char* name;
+      QString path;
+      QByteArray seen;
+      bool readable;
+      Routes::Runs place;
+      int status;
+      quint64 tick;  // the reply's, when 200
+      int reads;
+      bool noted;
+    };
+    const QList<Case> cases = {
+        {"no tick", live, QByteArray(), true, Routes::Runs::AnyThread, 200, 5, 0, false},
+        {"older tick", live, "3", true, Routes::Runs::AnyThread, 200, 5, 0, false},
+        {"same tick", island, "5", true, Routes::Runs::AnyThread, 200, 5, 0, false},
+        {"not a number", live, "6x", true, Routes::Runs::AnyThread, 200, 5, 0, false},
+        {"later, in the store", live, "7", true, Routes::Runs::OwnerThread, 200, 7, 1, false},
+        {"later island, in the store", island, "6", true, Routes::Runs::OwnerThread, 200, 7, 1, false},
+        {"later than the store", live, "9", true, Routes::Runs::OwnerThread, 200, 7, 1, true},
+        {"store unreadable", island, "6", false, Routes::Runs::OwnerThread, 503, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+      feed.held = 5;
+      feed.reads = 0;
+      feed.readable = c.readable;
+      const Request r = ask(c.path, c.seen);
+      QVERIFY2(routes.placeOf(r) == c.place, c.name);
+      const Reply reply = routes.handle(r);
+      QVERIFY2(reply.status == c.status, c.name);
+      QVERIFY2(feed.reads == c.reads, c.name);
+      QVERIFY2(reply.note.isEmpty() != c.noted, c.name);
+      if (c.status == 200) {
+        QVERIFY2(headerOf(reply, "X-Tovlin-Tick") == QByteArray::number(c.tick), c.name);
+        QVERIFY2(reply.body.contains(QByteArray::number(c.tick)), c.name);
+      } else {
+        QCOMPARE(headerOf(reply, "Retry-After"), QByteArray("1"));
+        QVERIFY(reply.body.contains("\"behind\""));
+      }
+    }
+    // Other routes and a feed that makes its own replies never wait.
+    QCOMPARE(routes.placeOf(make("GET", QStringLiteral("/health"), {}, {{"X-Tovlin-Seen-Tick", "99"}})),
+             Routes::Runs::AnyThread);
+    QCOMPARE(routes_->placeOf(ask(live, "99999999")), Routes::Runs::AnyThread);
+    QCOMPARE(routes_->handle(ask(live, "99999999")).status, 200);
+  }
+
   void logLinesCannotBeForged() {
     const QString forged = QStringLiteral("/a\nb\rc\x1b[2Jd\u0085e\u2028f\u2029g\u009bh\u202ei\u2066j\x7fk");
     const QString line = requestLogLine("GET", forged, 404, 0.5);

@@ -1,7 +1,10 @@
 // One feed and several API replicas sharing the live state through the
 // PostgreSQL server named by TOVLIN_TEST_PG_URL (those cases skip when unset).
 
+#include "scratch_database.h"
+#include "server_process.h"
 #include "server/command_line.h"
+#include "server/match_simulator.h"
 #include "server/shared_feed.h"
 #include "server/sql_connection.h"
 
@@ -19,101 +22,11 @@
 #include <memory>
 
 using namespace tovlin::server;
+using namespace tovlin::server::test;
 
 namespace {
 
-const QByteArray kKey = "scale-out-test-key";
-
-struct Answer {
-  int status = 0;
-  quint64 tick = 0;
-  QByteArray body;
-};
-
-Answer fetch(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& method = "GET", const QByteArray& body = {}) {
-  QNetworkRequest r(url);
-  r.setRawHeader("apikey", kKey);
-  r.setRawHeader("Authorization", "Bearer " + kKey);
-  if (!body.isEmpty()) r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-  QNetworkReply* reply = nam.sendCustomRequest(r, method, body);
-  QSignalSpy done(reply, &QNetworkReply::finished);
-  if (!reply->isFinished()) done.wait(5000);
-  Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("X-Tovlin-Tick").toULongLong(),
-           reply->readAll()};
-  reply->deleteLater();
-  return a;
-}
-
-// A tovlin-server process; for an api one, the address it listens on.
-struct Server {
-  std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-  QUrl base;
-
-  ~Server() {
-    if (process->state() != QProcess::NotRunning) {
-      process->terminate();
-      if (!process->waitForFinished(5000)) process->kill();
-      process->waitForFinished(2000);
-    }
-  }
-};
-
-std::unique_ptr<Server> startServer(const QString& role, const QStringList& extra = {}) {
-  auto s = std::make_unique<Server>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TOVLIN_SERVER_ANON_KEY"), QString::fromLatin1(kKey));
-  s->process->setProcessEnvironment(env);
-  s->process->setProcessChannelMode(QProcess::MergedChannels);
-  QStringList args{QStringLiteral("--role"), role, QStringLiteral("--db"), qEnvironmentVariable("TOVLIN_TEST_PG_URL")};
-  args << extra;
-  s->process->start(QStringLiteral(TOVLIN_SERVER_EXE), args);
-  if (!s->process->waitForStarted(5000)) return nullptr;
-  const QString wanted = role == QLatin1String("api") ? QStringLiteral("listening on ") : QStringLiteral("feed writing to");
-  QByteArray out;
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 10000 && !out.contains(wanted.toUtf8())) {
-    s->process->waitForReadyRead(200);
-    out += s->process->readAll();
-    if (s->process->state() == QProcess::NotRunning) break;
-  }
-  if (!out.contains(wanted.toUtf8())) {
-    qWarning("%s", out.constData());
-    return nullptr;
-  }
-  static const QRegularExpression url(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-  if (const auto m = url.match(QString::fromUtf8(out)); m.hasMatch()) s->base = QUrl(m.captured(1));
-  return s;
-}
-
 bool havePostgres() { return !qEnvironmentVariableIsEmpty("TOVLIN_TEST_PG_URL"); }
-
-// A database of its own on the test server, dropped at the end: the live
-// tables here are not shared with other suites running at the same time.
-struct ScratchDatabase {
-  DatabaseUrl url;
-  QString admin;  // connection to the server's own test database
-
-  ScratchDatabase() {
-    const auto base = DatabaseUrl::parse(qEnvironmentVariable("TOVLIN_TEST_PG_URL"));
-    if (!base) return;
-    auto name = openShared(*base, QStringLiteral("scratch"));
-    if (!name.ok()) return;
-    admin = *name;
-    url = *base;
-    url.databaseName = QStringLiteral("tovlin_scratch_%1").arg(QCoreApplication::applicationPid());
-    QSqlQuery q(QSqlDatabase::database(admin));
-    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(url.databaseName));
-    if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(url.databaseName))) url = DatabaseUrl{};
-  }
-  ~ScratchDatabase() {
-    if (admin.isEmpty()) return;
-    if (!url.databaseName.isEmpty())
-      QSqlQuery(QSqlDatabase::database(admin)).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(url.databaseName));
-    closeConnection(admin);
-  }
-  bool ok() const { return !url.databaseName.isEmpty(); }
-};
 
 // A source whose list the test sets: fixture ids, each reply naming its revision.
 struct ListFeed : MatchFeed {
@@ -131,6 +44,33 @@ struct ListFeed : MatchFeed {
            QByteArray::number(rev) + "}";
   }
 };
+
+// The simulator on a clock the test moves.
+FeedSource simulatorAt(const qint64& now, const QString& id = QStringLiteral("sim seed 3")) {
+  FeedSource s;
+  s.id = id;
+  s.clock = [&now] { return now; };
+  s.make = [&now](qint64 origin) -> tovlin::json::Result<std::unique_ptr<MatchFeed>> {
+    return std::unique_ptr<MatchFeed>(
+        std::make_unique<MatchSimulator>(SimulatorOptions{3, 600}, [&now] { return now; }, QStringLiteral("http://h"), origin));
+  };
+  return s;
+}
+
+constexpr int kByHand = 3'600'000;  // timers that never fire within a test: steps are taken by hand
+
+std::optional<qint64> storedOrigin(const ScratchDatabase& db) {
+  auto c = openShared(db.url(), QStringLiteral("test"));
+  if (!c.ok()) return std::nullopt;
+  std::optional<qint64> origin;
+  {
+    QSqlQuery q(QSqlDatabase::database(*c));
+    if (q.exec(QStringLiteral("SELECT origin_ms FROM live_tick WHERE id = 1")) && q.next() && !q.value(0).isNull())
+      origin = q.value(0).toLongLong();
+  }
+  closeConnection(*c);
+  return origin;
+}
 
 // The island rows stored, as fixture ids.
 QList<qint64> storedIslands(const QString& connection) {
@@ -175,8 +115,9 @@ class TestScaleOut : public QObject {
 
   void migrationsAreSafeTwiceAndRefuseNewer() {
     if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
-    const auto url = DatabaseUrl::parse(qEnvironmentVariable("TOVLIN_TEST_PG_URL"));
-    QVERIFY(url);
+    auto scratch = ScratchDatabase::create(QStringLiteral("migrate"));
+    QVERIFY(scratch);
+    const std::optional<DatabaseUrl> url = scratch->url();
     auto name = openShared(*url, QStringLiteral("test"));
     QVERIFY2(name.ok(), qPrintable(name.ok() ? QString() : name.error().message));
     for (int i = 0; i < 2; ++i) {
@@ -202,19 +143,18 @@ class TestScaleOut : public QObject {
   // dead writer left behind go the same way once a new writer takes over.
   void departedFixturesArePruned() {
     if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
-    ScratchDatabase scratch;
-    QVERIFY(scratch.ok());
+    auto scratch = ScratchDatabase::create(QStringLiteral("prune"));
+    QVERIFY(scratch);
     constexpr qint64 kGraceMs = 300;
-    constexpr int kNoTimer = 3600 * 1000;  // the test steps by hand
     auto owned = std::make_unique<ListFeed>();
     ListFeed* source = owned.get();
     source->ids = {1, 2, 3};
-    auto writer = FeedWriter::start(scratch.url, std::move(owned), {}, kNoTimer, kGraceMs);
+    auto writer = FeedWriter::start(scratch->url(), std::move(owned), {}, kByHand, kGraceMs);
     QVERIFY2(writer.ok(), qPrintable(writer.ok() ? QString() : writer.error().message));
     QVERIFY((*writer)->holdsLock());
-    auto replica = ReplicaFeed::open(scratch.url, kNoTimer);
+    auto replica = ReplicaFeed::open(scratch->url(), kByHand);
     QVERIFY(replica.ok());
-    auto inspect = openShared(scratch.url, QStringLiteral("inspect"));
+    auto inspect = openShared(scratch->url(), QStringLiteral("inspect"));
     QVERIFY(inspect.ok());
     auto step = [&](QList<qint64> ids) {
       source->ids = std::move(ids);
@@ -247,7 +187,7 @@ class TestScaleOut : public QObject {
     auto next = std::make_unique<ListFeed>();
     source = next.get();
     source->ids = {1, 2, 3};
-    writer = FeedWriter::start(scratch.url, std::move(next), {}, kNoTimer, kGraceMs);
+    writer = FeedWriter::start(scratch->url(), std::move(next), {}, kByHand, kGraceMs);
     QVERIFY(writer.ok() && (*writer)->holdsLock());
     QCOMPARE(storedIslands(*inspect), (QList<qint64>{1, 2, 3, 99}));
     QTest::qWait(kGraceMs + 100);
@@ -256,22 +196,103 @@ class TestScaleOut : public QObject {
     closeConnection(*inspect);
   }
 
+  // A replica that has not heard of a tick yet reads it from the store when
+  // asked for it, also over a connection that dropped meanwhile; a tick the
+  // store does not have is not waited for.
+  void aReplicaBehindReadsTheStoreFirst() {
+    if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    auto db = ScratchDatabase::create(QStringLiteral("reach"));
+    QVERIFY(db);
+    qint64 now = 1'800'000'000'000;
+    auto writer = FeedWriter::start(db->url(), simulatorAt(now), {}, kByHand);
+    QVERIFY2(writer.ok(), qPrintable(writer.ok() ? QString() : writer.error().message));
+    QVERIFY((*writer)->holdsLock());
+    auto replica = ReplicaFeed::open(db->url(), kByHand);
+    QVERIFY2(replica.ok(), qPrintable(replica.ok() ? QString() : replica.error().message));
+    ReplicaFeed& r = **replica;
+    QCOMPARE(r.revision(), (*writer)->tick());
+    const auto asked = [] { return std::chrono::steady_clock::now(); };
+
+    now += 5000;
+    (*writer)->step();  // no event loop runs: the replica has not heard
+    const quint64 written = (*writer)->tick();
+    QVERIFY(r.revision() < written);
+    QCOMPARE(r.reach(written, asked()), MatchFeed::Reach::Reached);
+    QCOMPARE(r.revision(), written);
+    MatchSimulator reference(SimulatorOptions{3, 600}, [&now] { return now; }, QStringLiteral("http://h"), storedOrigin(*db));
+    QCOMPARE(r.gamesReply(), reference.gamesReply());
+
+    // Asked again by a request older than that read: no second read, the same answer.
+    const auto before = asked();
+    QCOMPARE(r.reach(written + 5, asked()), MatchFeed::Reach::Behind);
+    QCOMPARE(r.reach(written + 5, before), MatchFeed::Reach::Behind);
+
+    now += 5000;
+    (*writer)->step();
+    QCOMPARE(db->terminate(QStringLiteral("replica")), 1);
+    QCOMPARE(r.reach((*writer)->tick(), asked()), MatchFeed::Reach::Reached);
+    QCOMPARE(r.revision(), (*writer)->tick());
+  }
+
+  // The standby keeps the same matches running from the stored origin: taking
+  // over writes nothing until they change, then what the first feed would have.
+  void theStandbyContinuesTheSameMatches() {
+    if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    auto db = ScratchDatabase::create(QStringLiteral("standby"));
+    QVERIFY(db);
+    qint64 now = 1'800'000'000'000;
+    QStringList lines;
+    const auto log = [&lines](const QString& line) { lines.append(line); };
+    auto first = FeedWriter::start(db->url(), simulatorAt(now), log, kByHand);
+    QVERIFY(first.ok() && (*first)->holdsLock());
+    const qint64 origin = now;
+    now += 120'000;  // the standby starts two minutes later
+    auto standby = FeedWriter::start(db->url(), simulatorAt(now), log, kByHand);
+    QVERIFY(standby.ok());
+    QVERIFY(!(*standby)->holdsLock());
+    now += 3000;
+    (*first)->step();
+    (*standby)->step();
+    const quint64 last = (*first)->tick();
+    QCOMPARE(storedOrigin(*db), std::optional<qint64>(origin));
+
+    first = tovlin::json::Error{};  // its session and lock go, once the server has seen it close
+    QTRY_VERIFY_WITH_TIMEOUT(((*standby)->step(), (*standby)->holdsLock()), 5000);
+    QCOMPARE((*standby)->tick(), last);  // nothing changed since: no tick written twice
+    now += 3000;
+    (*standby)->step();
+    QCOMPARE((*standby)->tick(), last + 1);
+    auto replica = ReplicaFeed::open(db->url(), kByHand);
+    QVERIFY(replica.ok());
+    MatchSimulator reference(SimulatorOptions{3, 600}, [&now] { return now; }, QStringLiteral("http://h"), origin);
+    QCOMPARE((*replica)->revision(), last + 1);
+    QCOMPARE((*replica)->gamesReply(), reference.gamesReply());
+
+    // A feed that would make other matches says so and starts its own.
+    standby = tovlin::json::Error{};
+    auto other = FeedWriter::start(db->url(), simulatorAt(now, QStringLiteral("sim seed 4")), log, kByHand);
+    QVERIFY(other.ok());
+    QTRY_VERIFY_WITH_TIMEOUT(((*other)->step(), (*other)->holdsLock()), 5000);
+    QCOMPARE(storedOrigin(*db), std::optional<qint64>(now));
+    QVERIFY2(lines.filter(QStringLiteral("starting anew")).size() == 1, qPrintable(lines.join('\n')));
+  }
+
   // The database drops the writer's session (a restart, a failover, an
   // administrator): the writer reconnects, takes the lock again and counts on
   // from the stored tick, with one log line for the loss, not one a step.
   void theWriterSurvivesALostConnection() {
     if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
-    ScratchDatabase scratch;
-    QVERIFY(scratch.ok());
+    auto scratch = ScratchDatabase::create(QStringLiteral("lost"));
+    QVERIFY(scratch);
     auto owned = std::make_unique<ListFeed>();
     ListFeed* source = owned.get();
     source->ids = {1, 2};
     QStringList lines;
-    auto writer = FeedWriter::start(scratch.url, std::move(owned), [&lines](const QString& l) { lines.append(l); },
-                                    3600 * 1000);
+    auto writer = FeedWriter::start(scratch->url(), std::move(owned), [&lines](const QString& l) { lines.append(l); },
+                                    kByHand);
     QVERIFY(writer.ok() && (*writer)->holdsLock());
     const quint64 before = (*writer)->tick();
-    auto inspect = openShared(scratch.url, QStringLiteral("inspect"));
+    auto inspect = openShared(scratch->url(), QStringLiteral("inspect"));
     QVERIFY(inspect.ok());
     QSqlQuery q(QSqlDatabase::database(*inspect));
     QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
@@ -294,15 +315,18 @@ class TestScaleOut : public QObject {
   // back, and a standby feed carries on when the writing one is killed.
   void replicasAgreeAndTheStandbyTakesOver() {
     if (!havePostgres()) QSKIP("TOVLIN_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    auto scratch = ScratchDatabase::create(QStringLiteral("agree"));
+    QVERIFY(scratch);
+    const QString db = scratch->text();
     const QStringList fast{QStringLiteral("--speed"), QStringLiteral("3000")};
-    auto feed = startServer(QStringLiteral("feed"), fast);
+    auto feed = startServer(db, QStringLiteral("feed"), fast);
     QVERIFY(feed);
-    auto standby = startServer(QStringLiteral("feed"), fast);
+    auto standby = startServer(db, QStringLiteral("feed"), fast);
     QVERIFY(standby);
     const QStringList anyPort{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--threads"),
                               QStringLiteral("1")};
-    std::unique_ptr<Server> api[2] = {startServer(QStringLiteral("api"), anyPort),
-                                      startServer(QStringLiteral("api"), anyPort)};
+    std::unique_ptr<ServerProcess> api[2] = {startServer(db, QStringLiteral("api"), anyPort),
+                                      startServer(db, QStringLiteral("api"), anyPort)};
     QVERIFY(api[0] && api[1]);
     QVERIFY(api[0]->base.isValid() && api[1]->base.isValid());
 
