@@ -14,6 +14,12 @@ namespace {
 class IndicatorNode final : public Node {
  public:
   NodeKind kind() const override { return NodeKind::Indicator; }
+  bool readsStore() const override { return true; }
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    n.value = std::fmod(ctx.store->now(), 1.0);
+    ctx.slowlyAnimating = true;
+    return true;
+  }
   void place(LayoutNode& out, const Proposal&, LayoutContext& ctx) const override {
     // Eight spokes; the bright one steps round once a second while a host animates.
     if (ctx.store) {

@@ -36,6 +36,7 @@ class CustomLayoutNode final : public Node {
       if (!v.isEmpty()) children_.push_back(v.node());
   }
   NodeKind kind() const override { return NodeKind::CustomLayout; }
+  bool retainsPlacement() const override { return true; }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (!layout_) return;

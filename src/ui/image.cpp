@@ -89,6 +89,7 @@ class AsyncImageNode final : public Node {
 
  private:
   NodePtr current(LayoutContext& ctx) const {
+    ++ctx.dynamic;  // what is shown changes as the image arrives
     const SizeKey key = memoKey(this, ctx, Proposal());
     auto it = ctx.builds.constFind(key);
     if (it != ctx.builds.constEnd()) return it.value();

@@ -9,11 +9,31 @@
 // names, so no address is reused while its entry lives. Entries a layout did not
 // use go once they outnumber the used ones.
 
-#include "ui/node.h"
+#include "ui/environment.h"
+#include "ui/layout_node.h"
+#include "ui/text_measurer.h"
 
 #include <QHash>
 
+#include <memory>
+
 namespace tovlin::ui::detail {
+
+class Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+struct SizeKey {
+  const Node* node;
+  const void* env;
+  quint64 w;
+  quint64 h;
+  int axis;
+  bool operator==(const SizeKey&) const = default;
+};
+inline size_t qHash(const SizeKey& k, size_t seed = 0) {
+  return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.axis);
+}
+
 
 template <class V>
 struct Retained {
@@ -58,24 +78,47 @@ struct EnvKey {
 };
 inline size_t qHash(const EnvKey& k, size_t seed = 0) { return qHashMulti(seed, quintptr(k.node), quintptr(k.parent)); }
 
+// A placement is kept by node, environment, frame size, proposal, stack axis, id
+// path and whether a store is there; its frames are those of its last origin.
+struct PlaceKey {
+  const Node* node;
+  const void* env;
+  quint64 w, h, pw, ph;
+  int axis;
+  bool store;
+  QString idPath;
+  bool operator==(const PlaceKey&) const = default;
+};
+inline size_t qHash(const PlaceKey& k, size_t seed = 0) {
+  return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.pw, k.ph, k.axis, k.store, k.idPath);
+}
+
 struct LayoutCacheData {
   quint64 generation = 0;
   TextMeasurer* measurer = nullptr;  // the texts were fitted by this one
   RetainedMap<EnvKey, Environment> envs;
   RetainedMap<SizeKey, std::shared_ptr<const TextFit>> texts;
   RetainedMap<SizeKey, NodePtr> builds;
+  RetainedMap<SizeKey, QSizeF> sizes;
+  RetainedMap<PlaceKey, LayoutNode> placements;
 
   // Texts are kept across layouts only for the process's measurer: others
   // (tests' fixed metrics) may change between layouts at the same address.
   void begin(TextMeasurer* m) {
     ++generation;
-    if (m != measurer || m != &defaultTextMeasurer()) texts.clear();
+    if (m != measurer || m != &defaultTextMeasurer()) {
+      texts.clear();
+      sizes.clear();
+      placements.clear();
+    }
     measurer = m;
   }
   void end() {
     envs.sweep(generation);
     texts.sweep(generation);
     builds.sweep(generation);
+    sizes.sweep(generation);
+    placements.sweep(generation);
   }
 };
 

@@ -36,6 +36,7 @@ struct LayoutNode {
   QImage image;                             // an image node's pixels
   qreal value = 1;                          // pop scale, transition progress, scroll offset, spinner phase
   bool ghost = false;                       // a disappearing view still fading out
+  bool live = false;                        // it or a node inside took a value from the animation store
   std::shared_ptr<const detail::Node> node;
   Environment env;
 

@@ -33,6 +33,17 @@ SizeKey memoKey(const Node* node, const LayoutContext& ctx, const Proposal& p, i
   return {node, ctx.env.identity(), bits(p.width), bits(p.height), tag};
 }
 
+Environment LayoutContext::derive(const Node* node, const std::function<Environment(const Environment&)>& f) {
+  const EnvKey key{node, env.identity()};
+  if (const Environment* e = cache->envs.find(key, cache->generation)) return *e;
+  return cache->envs.insert(key, f(env), node->shared_from_this(), env, cache->generation);
+}
+
+LayoutCacheData& threadLayoutCache() {
+  thread_local LayoutCacheData* cache = new LayoutCacheData();  // never destroyed: used until thread exit
+  return *cache;
+}
+
 QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
   const Proposal p{sane(raw.width), sane(raw.height)};
   if (!memoized()) {
@@ -42,12 +53,18 @@ QSizeF Node::size(const Proposal& raw, LayoutContext& ctx) const {
     return s;
   }
   const SizeKey key = memoKey(this, ctx, p, ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0);
+  if (const QSizeF* kept = ctx.cache->sizes.find(key, ctx.cache->generation)) return *kept;
   auto it = ctx.sizes.constFind(key);
-  if (it != ctx.sizes.constEnd()) return it.value();
+  if (it != ctx.sizes.constEnd()) {
+    ++ctx.dynamic;  // only sizes that depend on more than their inputs are kept here
+    return it.value();
+  }
+  const int dynamic = ctx.dynamic;
   QSizeF s = measure(p, ctx);
   if (std::isnan(s.width()) || s.width() < 0) s.setWidth(0);
   if (std::isnan(s.height()) || s.height() < 0) s.setHeight(0);
-  ctx.sizes.insert(key, s);
+  if (ctx.dynamic == dynamic) ctx.cache->sizes.insert(key, s, shared_from_this(), ctx.env, ctx.cache->generation);
+  else ctx.sizes.insert(key, s);
   return s;
 }
 
@@ -103,15 +120,57 @@ std::optional<qreal> guideOfChildren(Guide g, size_t count, const std::function<
 
 void Node::paint(const LayoutNode& n, PaintContext& pc) const { paintChildren(n, pc); }
 
+namespace {
+void translate(LayoutNode& n, QPointF d) {
+  n.frame.translate(d);
+  n.bounds.translate(d);
+  for (LayoutNode& c : n.children) translate(c, d);
+}
+
+bool refreshNode(LayoutNode& n, LayoutContext& ctx) {
+  if (!n.node->refresh(n, ctx)) return false;
+  updateBounds(n);
+  return true;
+}
+}  // namespace
+
+bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
+
+bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
+  for (LayoutNode& c : n.children)
+    if (c.live && !refreshNode(c, ctx)) return false;
+  return true;
+}
+
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw, LayoutContext& ctx) {
+  const Proposal p{sane(raw.width), sane(raw.height)};
+  // Placed again as it was last time, only moved, and with the store's values
+  // brought up to date: nothing inside is measured or placed again. Not inside
+  // a scrolled window, whose placements depend on where the window is.
+  const bool retain = node.retainsPlacement() && !ctx.visible;
+  PlaceKey key;
+  if (retain) {
+    key = {&node, ctx.env.identity(), bits(frame.width()), bits(frame.height()), bits(p.width), bits(p.height),
+           ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0, ctx.store != nullptr, ctx.idPath};
+    if (const LayoutNode* kept = ctx.cache->placements.find(key, ctx.cache->generation)) {
+      LayoutNode out = *kept;
+      if (out.frame.topLeft() != frame.topLeft()) translate(out, frame.topLeft() - out.frame.topLeft());
+      if (!out.live || refreshNode(out, ctx)) return out;
+    }
+  }
+  const int dynamic = ctx.dynamic;
   LayoutNode out;
   out.frame = frame;
   out.kind = node.kind();
   out.node = node.shared_from_this();
   out.env = ctx.env;
   out.idPath = ctx.idPath;
-  node.place(out, Proposal{sane(raw.width), sane(raw.height)}, ctx);
+  node.place(out, p, ctx);
   updateBounds(out);
+  out.live = ctx.store && node.readsStore();
+  for (const LayoutNode& c : out.children) out.live = out.live || c.live;
+  if (retain && ctx.dynamic == dynamic)
+    ctx.cache->placements.insert(key, out, node.shared_from_this(), ctx.env, ctx.cache->generation);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/environment.h"
 #include "ui/geometry.h"
+#include "ui/layout_cache.h"
 #include "ui/layout_node.h"
 #include "ui/shape.h"
 #include "ui/text_measurer.h"
@@ -27,20 +28,6 @@ namespace tovlin::ui::detail {
 
 class Node;
 
-struct SizeKey {
-  const Node* node;
-  const void* env;
-  quint64 w;
-  quint64 h;
-  int axis;
-  bool operator==(const SizeKey&) const = default;
-};
-inline size_t qHash(const SizeKey& k, size_t seed = 0) {
-  return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.axis);
-}
-
-struct LayoutCacheData;
-
 struct LayoutContext {
   TextMeasurer* measurer = nullptr;
   LayoutCacheData* cache = nullptr;  // what layouts keep for the next one (layout_cache.h); never null
@@ -54,9 +41,13 @@ struct LayoutContext {
   QString idPath;
   QSet<QUrl> imageUrls;
   bool entering = false;       // inside a view whose transition starts this frame
+  // Counts answers that follow from more than the tree, the proposal and the
+  // environment (content built from time or images, leaving views): what was
+  // worked out while it grew is not kept for the next layout.
+  int dynamic = 0;
   bool animating = false;      // something wants frames at full rate
   bool slowlyAnimating = false;  // something wants a few frames a second
-  QHash<SizeKey, QSizeF> sizes;
+  QHash<SizeKey, QSizeF> sizes;  // sizes that depend on more than their inputs (see dynamic)
   // Views built at layout time from more than their inputs (time, images); pure
   // readers' content is kept across layouts in the cache.
   QHash<SizeKey, std::shared_ptr<const Node>> builds;
@@ -108,6 +99,14 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual bool memoized() const { return true; }
   // Fills out.children; out.frame, out.node and out.env are already set.
   virtual void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const {}
+  // Containers' placements are kept for the next layout of the same node in the
+  // same place of the tree, unless something inside depends on more than its inputs.
+  virtual bool retainsPlacement() const { return false; }
+  // True for nodes whose placement takes a value from the animation store.
+  virtual bool readsStore() const { return false; }
+  // Brings a kept placement up to date with the store (a live node: its values,
+  // and the store's record that it is still there); false when it no longer holds.
+  virtual bool refresh(LayoutNode& n, LayoutContext& ctx) const;
   virtual void paint(const LayoutNode& n, PaintContext& pc) const;
 
   // Drawing transform (scale and offset effects) about the node's frame.
@@ -141,6 +140,8 @@ using NodePtr = std::shared_ptr<const Node>;
 
 // Lays out `node` in `frame`, proposed `p`: the LayoutNode with its subtree.
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& p, LayoutContext& ctx);
+// Refreshes the live children of a kept placement (Node::refresh's default).
+bool refreshChildren(LayoutNode& n, LayoutContext& ctx);
 
 // `content`'s explicit guide `g`, for content of size `cs` proposed `cp` and
 // placed at `at` inside its parent's frame: the guide as the parent sets it.

@@ -15,6 +15,7 @@ namespace {
 class BuilderNode : public Node {
  public:
   NodeKind kind() const override { return NodeKind::Reader; }
+  bool retainsPlacement() const override { return true; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const NodePtr c = content(p, ctx);
     const Proposal cp = childProposal(p, ctx);
@@ -40,6 +41,7 @@ class BuilderNode : public Node {
     const Proposal k = buildKey(p, ctx);
     const SizeKey key = memoKey(this, ctx, k);
     if (!pure()) {
+      ++ctx.dynamic;
       auto it = ctx.builds.constFind(key);
       if (it != ctx.builds.constEnd()) return it.value();
       View v = build(p, ctx);

@@ -124,9 +124,71 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   return true;
 }
 
+namespace {
+// Whole results painted more than once unchanged: the picture is kept the second
+// time one is painted and copied from then on. Kept only for a target image, at
+// the same place and scale, with no clip or opacity set on the painter.
+struct KeptFrame {
+  size_t signature;
+  QRect pixels;
+  QImage image;  // null until the result is painted a second time
+};
+
+std::list<KeptFrame>& keptFrames() {
+  thread_local std::list<KeptFrame>* frames = new std::list<KeptFrame>();  // never destroyed: used until thread exit
+  return *frames;
+}
+
+bool paintKeptFrame(const LayoutResult& r, PaintContext& pc) {
+  QPainter& p = *pc.painter;
+  const QTransform m = p.deviceTransform();
+  if (!paintedImage(p) || m.type() > QTransform::TxScale || p.hasClipping() || p.opacity() != 1 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  // Strokes and glyph overhangs reach a little past the frames.
+  const QRect pixels = m.mapRect(r.bounds.adjusted(-4, -4, 4, 4)).toAlignedRect() & pc.cull;
+  if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 2048 * 2048) return false;
+  size_t sig = qHashMulti(0, m.m11(), m.m22(), m.dx(), m.dy(), pixels.x(), pixels.y(), pixels.width(), pixels.height());
+  hashSubtree(r, QPointF(0, 0), sig);
+  std::list<KeptFrame>& frames = keptFrames();
+  auto it = std::find_if(frames.begin(), frames.end(), [&](const KeptFrame& f) { return f.signature == sig; });
+  if (it == frames.end()) {  // first seen: painted directly, remembered
+    frames.push_front({sig, pixels, {}});
+    if (frames.size() > 4) frames.pop_back();
+    return false;
+  }
+  it = touch(frames, it);
+  if (it->image.isNull()) {
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter lp(&image);
+      lp.setRenderHints(p.renderHints());
+      lp.setTransform(m * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+      PaintContext lc = pc;
+      lc.painter = &lp;
+      lc.cull = QRect(QPoint(0, 0), pixels.size());
+      paintNode(r, lc);
+    }
+    it->image = std::move(image);
+  }
+  const qreal dpr = p.device()->devicePixelRatioF();
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  it->image.setDevicePixelRatio(dpr);
+  const QPointF at = QPointF(pixels.topLeft()) / dpr;
+  inBands(p, QRectF(at, QSizeF(pixels.size()) / dpr), [&] { p.drawImage(at, it->image); });
+  it->image.setDevicePixelRatio(1);
+  p.restore();
+  return true;
+}
+}  // namespace
+
 void releaseFrameMemory() {
   releaseRasterMemory();
   cachedLayers().clear();
+  keptFrames().clear();
 }
 
 }  // namespace detail
@@ -140,7 +202,7 @@ void paint(const LayoutResult& result, QPainter& painter) {
   if (QPaintDevice* dev = painter.device())  // what lies off the target is skipped
     pc.cull = QRect(0, 0, int(std::ceil(dev->width() * dev->devicePixelRatioF())),
                     int(std::ceil(dev->height() * dev->devicePixelRatioF())));
-  detail::paintNode(result, pc);
+  if (!detail::paintKeptFrame(result, pc)) detail::paintNode(result, pc);
   painter.restore();
 }
 

@@ -13,6 +13,18 @@ class ScrollNode final : public ModifierNode {
  public:
   ScrollNode(NodePtr c, Axis a) : ModifierNode(std::move(c)), axis_(a) {}
   NodeKind kind() const override { return NodeKind::Scroll; }
+  bool retainsPlacement() const override { return true; }
+  bool readsStore() const override { return true; }
+  // Holds while the offset stays; the store keeps it for another frame.
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    if (n.children.empty()) return false;
+    const QSizeF cs = n.children.front().frame.size();
+    const qreal overflow = axis_ == Axis::Horizontal ? cs.width() - n.frame.width() : cs.height() - n.frame.height();
+    const QString k = scrollKey(n.idPath);
+    const qreal offset = qBound<qreal>(0, ctx.store->number(k).value_or(0), std::max<qreal>(0, overflow));
+    ctx.store->setNumber(k, offset);
+    return offset == n.value && refreshChildren(n, ctx);
+  }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);

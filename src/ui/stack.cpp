@@ -29,6 +29,7 @@ class StackNode final : public Node {
       if (!v.isEmpty()) children_.push_back(v.node());
   }
   NodeKind kind() const override { return NodeKind::Stack; }
+  bool retainsPlacement() const override { return true; }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (children_.empty()) return;
@@ -210,6 +211,7 @@ class ZStackNode final : public Node {
       if (!v.isEmpty()) children_.push_back(v.node());
   }
   NodeKind kind() const override { return NodeKind::ZStack; }
+  bool retainsPlacement() const override { return true; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
     ctx.stackAxis.reset();

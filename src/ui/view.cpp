@@ -388,7 +388,10 @@ class IdNode final : public ModifierNode {
     out.idPath = ctx.idPath;
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
     if (ctx.store)
-      for (LayoutNode& g : ctx.store->ghostsUnder(ctx.idPath, out.frame.topLeft())) out.children.push_back(std::move(g));
+      for (LayoutNode& g : ctx.store->ghostsUnder(ctx.idPath, out.frame.topLeft())) {
+        out.children.push_back(std::move(g));
+        ++ctx.dynamic;  // a leaving view's fade is not kept
+      }
   }
 
  private:
@@ -399,30 +402,18 @@ class TransitionNode final : public ModifierNode {
  public:
   TransitionNode(NodePtr c, Transition t) : ModifierNode(std::move(c)), t_(t) {}
   NodeKind kind() const override { return NodeKind::Transition; }
+  bool readsStore() const override { return true; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (!ctx.store) {
       out.children.push_back(placeNode(*content_, out.frame, p, ctx));
       return;
     }
-    QString key = ctx.idPath, parent = ctx.idPath;
-    if (content_->kind() == NodeKind::Id) {
-      const QString& inner = static_cast<const IdNode&>(*content_).id();
-      key = ctx.idPath.isEmpty() ? inner : ctx.idPath + QLatin1Char('/') + inner;
-    } else {
-      const int slash = parent.lastIndexOf(QLatin1Char('/'));
-      parent = slash < 0 ? QString() : parent.left(slash);
-    }
-    // Views inside one that enters now enter with it, as part of its picture:
-    // their own transitions run only when they come and go on their own.
-    const bool entering = !t_.isIdentity() && ctx.store->isEntering(key);
-    out.value = ctx.store->appearProgress(key, t_, ctx.entering);
-    {
-      const bool outer = ctx.entering;
-      ctx.entering = outer || entering;
-      out.children.push_back(placeNode(*content_, out.frame, p, ctx));
-      ctx.entering = outer;
-    }
-    ctx.store->rememberTransitionNode(key, parent, QPointF(), out);
+    appear(out, ctx, [&] { out.children.push_back(placeNode(*content_, out.frame, p, ctx)); });
+  }
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    bool held = true;
+    appear(n, ctx, [&] { held = refreshChildren(n, ctx); });
+    return held;
   }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const qreal p = qBound(0.0, n.value, 1.0);
@@ -448,6 +439,28 @@ class TransitionNode final : public ModifierNode {
   }
 
  private:
+  // Takes this frame's progress from the store around `content` (placing or
+  // refreshing what is inside), then records the node for its fade out.
+  template <class F>
+  void appear(LayoutNode& out, LayoutContext& ctx, F content) const {
+    QString key = out.idPath, parent = out.idPath;
+    if (content_->kind() == NodeKind::Id) {
+      const QString& inner = static_cast<const IdNode&>(*content_).id();
+      key = out.idPath.isEmpty() ? inner : out.idPath + QLatin1Char('/') + inner;
+    } else {
+      const int slash = parent.lastIndexOf(QLatin1Char('/'));
+      parent = slash < 0 ? QString() : parent.left(slash);
+    }
+    // Views inside one that enters now enter with it, as part of its picture:
+    // their own transitions run only when they come and go on their own.
+    const bool entering = !t_.isIdentity() && ctx.store->isEntering(key);
+    out.value = ctx.store->appearProgress(key, t_, ctx.entering);
+    const bool outer = ctx.entering;
+    ctx.entering = outer || entering;
+    content();
+    ctx.entering = outer;
+    ctx.store->rememberTransitionNode(key, parent, QPointF(), out);
+  }
   Transition t_;
 };
 
@@ -456,6 +469,12 @@ class PopNode final : public ModifierNode {
   PopNode(NodePtr c, QString token, qreal from, Spring s)
       : ModifierNode(std::move(c)), token_(std::move(token)), from_(from), spring_(s) {}
   NodeKind kind() const override { return NodeKind::Pop; }
+  bool readsStore() const override { return true; }
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    if (!refreshChildren(n, ctx)) return false;
+    n.value = ctx.store->pop(n.idPath + QStringLiteral("#pop"), token_, from_, spring_);
+    return true;
+  }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
     if (ctx.store) out.value = ctx.store->pop(ctx.idPath + QStringLiteral("#pop"), token_, from_, spring_);

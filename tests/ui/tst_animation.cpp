@@ -1,6 +1,7 @@
 // Springs, pops, animated values and appear/disappear transitions, driven by
 // explicit frame times so nothing waits on a clock.
 #include "ui/animation_store.h"
+#include "ui/scroll_view.h"
 #include "ui/ui.h"
 
 #include <QtTest>
@@ -31,6 +32,7 @@ class TestAnimation : public QObject {
   void transitions();
   void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
+  void keptLayoutsFollowTheStore();
 };
 
 void TestAnimation::springSettlesWithinOvershoot_data() {
@@ -183,6 +185,51 @@ void TestAnimation::untouchedStateIsDropped() {
   QCOMPARE(store.entryCount(), 50);
   frame(store, 1, Text("x"), m);
   QCOMPARE(store.entryCount(), 0);
+}
+
+// A tree laid out again is placed from what the last layout kept, with the
+// store's values brought up to date: a spinner keeps turning, a scroll moves,
+// a pop kept at rest through many frames still pops when the score changes, and
+// a transition inside still fades when its view goes.
+void TestAnimation::keptLayoutsFollowTheStore() {
+  AnimationStore store;
+  LayoutCache cache;
+  LayoutOptions o;  // the process's measurer: texts are kept only for it
+  o.store = &store;
+  o.cache = &cache;
+  o.environment = Environment().withDisplayScale(2);
+  auto frameAt = [&](qreal t, const View& v) {
+    store.beginFrame(t);
+    LayoutResult r = layout(v, {300, 200}, o);
+    store.endFrame();
+    return r;
+  };
+  Views pills;
+  for (int i = 0; i < 30; ++i) pills.push_back(Text("pill " + QString::number(i)).frame(60, 20).id(QString::number(i)));
+  auto card = [&](const QString& score, bool note) {
+    Views rows{Text(score).popOnChange(score, 1.3).id("score"), ActivityIndicator(),
+               ScrollView(Axis::Horizontal, HStack(4, pills)).id("strip")};
+    if (note) rows.push_back(Text("note").id("note").transition(Transition::opacity()));
+    return VStack(4, rows).id("card");
+  };
+  const View a = card("187/4", true);
+  LayoutResult r = frameAt(0, a);
+  const qreal phase = r.findKind(NodeKind::Indicator)->value;
+  for (int i = 1; i <= 30; ++i) r = frameAt(i * 0.1 + 0.05, a);
+  QVERIFY(r.findKind(NodeKind::Indicator)->value != phase);
+  QVERIFY(r.animating);  // the spinner asks for frames
+  const QString strip = r.findKind(NodeKind::Scroll)->idPath;
+  const qreal left = r.findId("1")->frame.left();
+  store.setNumber(scrollKey(strip), 50);
+  r = frameAt(3.2, a);
+  QCOMPARE(r.findKind(NodeKind::Scroll)->value, 50.0);
+  QCOMPARE(r.findId("1")->frame.left(), left - 50);
+  r = frameAt(3.3, card("188/4", true));
+  QCOMPARE(r.findKind(NodeKind::Pop)->value, 1.3);  // the new score pops from 1.3
+  r = frameAt(3.4, card("188/4", false));
+  const LayoutNode* leaving = r.findText("note");
+  QVERIFY(leaving);  // fading out
+  QVERIFY(r.findAllKind(NodeKind::Transition).back()->ghost);
 }
 
 QTEST_MAIN(TestAnimation)
