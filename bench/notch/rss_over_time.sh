@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Resident memory of tovlin-notch with the built-in backend on a private Xvfb,
+# sampled while it runs on its own (polls, the simulator's balls and moments,
+# the card opening and closing on them), for as long as asked:
+#   bench/notch/rss_over_time.sh NOTCH SECONDS [INTERVAL] [SAMPLES.tsv]
+# Prints run-all rows: resident and anonymous memory at the end against the
+# same just after the warm-up (WARMUP seconds, 300). Resident memory counts
+# mapped file pages, which a busy machine reclaims: read the anonymous row
+# beside it.
+set -euo pipefail
+NOTCH="${1:?usage: rss_over_time.sh NOTCH SECONDS [INTERVAL] [SAMPLES.tsv]}"
+SECONDS_TOTAL="${2:?usage: rss_over_time.sh NOTCH SECONDS [INTERVAL] [SAMPLES.tsv]}"
+INTERVAL="${3:-60}"
+WORK="$(mktemp -d)"
+SAMPLES="${4:-$WORK/samples.tsv}"
+WARMUP="${WARMUP:-300}"  # the first moments, the card's first opening and the caches filling
+PIDS=()
+cleanup() {
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+for n in $(seq 161 230); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISP=":$n"; break; fi
+done
+Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 200); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.05; done
+mkdir -p "$WORK/config" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+env -u TOVLIN_BACKEND_URL -u TOVLIN_ANON_KEY DISPLAY="$DISP" QT_QPA_PLATFORM=xcb \
+  XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" "$NOTCH" >"$WORK/log" 2>&1 &
+PID=$!
+PIDS+=($PID)
+kb() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
+printf 'seconds\trss_kb\tanon_kb\tfile_kb\n' >"$SAMPLES"
+start=$(date +%s)
+while :; do
+  now=$(($(date +%s) - start))
+  kill -0 "$PID" 2>/dev/null || { echo "rss_over_time: the notch exited after $now s" >&2; exit 1; }
+  printf '%s\t%s\t%s\t%s\n' "$now" "$(kb "$PID" VmRSS)" "$(kb "$PID" RssAnon)" "$(kb "$PID" RssFile)" >>"$SAMPLES"
+  [ "$now" -ge "$SECONDS_TOTAL" ] && break
+  sleep "$INTERVAL"
+done
+# Medians of the first and the last five samples after the warm-up, so a sample
+# caught during an animation (the heap peaks while a transition runs) does not
+# stand for the whole.
+awk -F'\t' -v w="$WARMUP" -v total="$SECONDS_TOTAL" '
+  function median(a, from, n,    i, j, t, b) {
+    for (i = 0; i < n; i++) b[i] = a[from + i]
+    for (i = 1; i < n; i++) for (j = i; j > 0 && b[j - 1] > b[j]; j--) { t = b[j]; b[j] = b[j - 1]; b[j - 1] = t }
+    return b[int(n / 2)]
+  }
+  NR > 1 && $1 >= w { rss[n] = $2; anon[n] = $3; n++ }
+  END {
+    if (n == 0) exit 1
+    k = n < 5 ? n : 5
+    printf "notch RSS after %d s of refreshes\t%.1f\t%.1f\tMB\tafter %d s\n", total, median(rss, n - k, k) / 1024, median(rss, 0, k) / 1024, w
+    printf "notch anonymous memory after %d s of refreshes\t%.1f\t%.1f\tMB\tafter %d s\n", total, median(anon, n - k, k) / 1024, median(anon, 0, k) / 1024, w
+  }' "$SAMPLES"
