@@ -51,7 +51,8 @@ def free_port():
 
 
 class Faults:
-    def __init__(self, seed, stall_seconds, huge_mb):
+    def __init__(self, seed, stall_seconds, huge_mb, trace=None):
+        self.trace = trace
         self.rng = random.Random(seed)
         self.lock = threading.Lock()
         self.counts = {}
@@ -67,17 +68,24 @@ class Faults:
             now = time.time()
             if fixture is not None:
                 self.island_asks.append((now, fixture))
+            self.note(now, "ask %s" % ("island %s" % fixture if fixture is not None else "list"))
             if not self.enabled:
                 return None
             r = self.rng.random()
             for kind, p in table:
                 if r < p:
                     self.counts[kind] = self.counts.get(kind, 0) + 1
+                    self.note(now, "fault %s" % kind)
                     if fixture is not None and kind in FAILURE_KINDS:
                         self.island_failures.append((now, fixture, kind))
                     return kind
                 r -= p
             return None
+
+    def note(self, at, what):
+        if self.trace:
+            self.trace.write("%.3f %s\n" % (at, what))
+            self.trace.flush()
 
     def abandoned(self):
         """Island failures that reach the app after it moved on to another game:
@@ -253,6 +261,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--stall-seconds", type=float, default=25.0, help="how long a stalled reply is held")
     ap.add_argument("--huge-mb", type=int, default=24, help="size of a huge body")
+    ap.add_argument("--trace", help="write every request, fault and app log line, timed, to this file")
     ap.add_argument("--wrap", default="", help="command the app runs under, e.g. \"heaptrack -o /tmp/notch\"")
     args = ap.parse_args()
 
@@ -273,7 +282,7 @@ def main():
                                 "--seed", str(args.seed)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(srv)
         wait_for_port(up_port, srv)
-        faults = Faults(args.seed, args.stall_seconds, args.huge_mb)
+        faults = Faults(args.seed, args.stall_seconds, args.huge_mb, open(args.trace, "w") if args.trace else None)
         proxy = http.server.ThreadingHTTPServer(("127.0.0.1", proxy_port), make_handler(up_port, proxy_port, faults))
         proxy.daemon_threads = True
         threading.Thread(target=proxy.serve_forever, daemon=True).start()
@@ -292,7 +301,20 @@ def main():
         crashes = 0
 
         def start():
-            p = subprocess.Popen(args.wrap.split() + [notch], env=app_env, stdout=log, stderr=subprocess.STDOUT)
+            if not faults.trace:
+                p = subprocess.Popen(args.wrap.split() + [notch], env=app_env, stdout=log, stderr=subprocess.STDOUT)
+            else:
+                p = subprocess.Popen(args.wrap.split() + [notch], env=app_env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT)
+
+                def pump(out=p.stdout):
+                    for raw in out:
+                        if log.closed:
+                            return
+                        log.write(raw)
+                        log.flush()
+                        faults.note(time.time(), "app " + raw.decode("utf-8", "replace").rstrip("\n"))
+                threading.Thread(target=pump, daemon=True).start()
             procs.append(p)
             return p
 
