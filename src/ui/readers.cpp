@@ -40,19 +40,13 @@ class BuilderNode : public Node {
   NodePtr content(const Proposal& p, LayoutContext& ctx) const {
     const Proposal k = buildKey(p, ctx);
     const SizeKey key = memoKey(this, ctx, k);
-    if (!pure()) {
-      ++ctx.dynamic;
-      auto it = ctx.builds.constFind(key);
-      if (it != ctx.builds.constEnd()) return it.value();
-      View v = build(p, ctx);
-      ctx.builds.insert(key, v.node());
-      return v.node();
-    }
-    // A pure builder's content is the same for the same inputs in every layout.
+    // What is built from the same key is the same in every layout; a builder
+    // whose key moves (a spring's value) answers for itself anew each time.
+    if (!pure()) ++ctx.dynamic;
     if (const NodePtr* n = ctx.cache->builds.find(key, ctx.cache->generation)) return *n;
     return ctx.cache->builds.insert(key, build(p, ctx).node(), shared_from_this(), ctx.env, ctx.cache->generation);
   }
-  // True when the content depends on the environment and the proposal's key alone.
+  // False when the key follows something that moves between layouts.
   virtual bool pure() const { return true; }
 };
 
@@ -106,10 +100,13 @@ class AnimatedNode final : public BuilderNode {
 
  protected:
   bool pure() const override { return false; }  // built from the spring's value, which moves
-  View build(const Proposal&, LayoutContext& ctx) const override {
-    const qreal v = ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_;
-    return f_ ? f_(v) : View();
-  }
+  View build(const Proposal&, LayoutContext& ctx) const override { return f_ ? f_(value(ctx)) : View(); }
+  Proposal buildKey(const Proposal&, LayoutContext& ctx) const override { return {value(ctx), std::nullopt}; }
+
+ private:
+  qreal value(LayoutContext& ctx) const { return ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_; }
+
+ public:
 
  private:
   QString key_;
