@@ -297,6 +297,14 @@ class TestHttpLimits : public QObject {
     const quint16 port =
         QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)")).match(QString::fromLatin1(out)).captured(1).toUShort();
 
+    // One whole request first: the sanitizers' type check opens a pipe the
+    // first time it meets a class, and with no descriptor left that fails as
+    // a false "invalid vptr" report.
+    {
+      Raw first(port);
+      first.send(kHealth);
+      QVERIFY(first.reply(10000).startsWith("HTTP/1.1 200 "));
+    }
     Raw underWay(port);
     underWay.send("GET /health HTTP/1.1\r\n");
     QTest::qWait(100);
