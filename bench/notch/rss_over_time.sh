@@ -11,29 +11,10 @@ set -euo pipefail
 NOTCH="${1:?usage: rss_over_time.sh NOTCH SECONDS [INTERVAL] [SAMPLES.tsv]}"
 SECONDS_TOTAL="${2:?usage: rss_over_time.sh NOTCH SECONDS [INTERVAL] [SAMPLES.tsv]}"
 INTERVAL="${3:-60}"
-WORK="$(mktemp -d)"
+. "$(dirname "$0")/start_notch.sh"
 SAMPLES="${4:-$WORK/samples.tsv}"
 WARMUP="${WARMUP:-300}"  # the first moments, the card's first opening and the caches filling
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-for n in $(seq 161 230); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISP=":$n"; break; fi
-done
-Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 1 200); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.05; done
-mkdir -p "$WORK/config" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-env -u TOVLIN_BACKEND_URL -u TOVLIN_ANON_KEY DISPLAY="$DISP" QT_QPA_PLATFORM=xcb \
-  XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" "$NOTCH" >"$WORK/log" 2>&1 &
-PID=$!
-PIDS+=($PID)
-kb() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
+start_private notch "$NOTCH"
 printf 'seconds\trss_kb\tanon_kb\tfile_kb\n' >"$SAMPLES"
 start=$(date +%s)
 while :; do

@@ -7,44 +7,15 @@
 set -euo pipefail
 RSS_SECONDS="${RSS_SECONDS:-$([ "$LONG" = 1 ] && echo 600 || echo 60)}"
 CYCLES="${CYCLES:-$([ "$LONG" = 1 ] && echo 100 || echo 0)}"
-for tool in Xvfb xdotool xdpyinfo; do command -v "$tool" >/dev/null || { echo "notch.sh: $tool is missing (bash scripts/setup)" >&2; exit 1; }; done
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "notch.sh: $tool is missing (bash scripts/setup)" >&2; exit 1; }; done
 cmake --build "$BUILD" --target tovlin-notch bench_bare_panel >/dev/null
 NOTCH="$(find "$BUILD/src/app" -maxdepth 1 -name tovlin-notch -type f | head -1)"
 BARE="$BUILD/bench/notch/bench_bare_panel"
-WORK="$(mktemp -d)"
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-display() {
-  for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then echo ":$n"; return; fi
-  done
-}
-
-# Starts $2 on its own display; sets PID and DISP (no subshell: cleanup must know every process).
-start() {
-  local name=$1 bin=$2
-  DISP="$(display)"
-  Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  PIDS+=($!)
-  for _ in $(seq 1 200); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.05; done
-  mkdir -p "$WORK/$name/config" "$WORK/$name/runtime"
-  chmod 700 "$WORK/$name/runtime"
-  env -u TOVLIN_BACKEND_URL -u TOVLIN_ANON_KEY DISPLAY="$DISP" QT_QPA_PLATFORM=xcb \
-    XDG_CONFIG_HOME="$WORK/$name/config" XDG_RUNTIME_DIR="$WORK/$name/runtime" "$bin" >"$WORK/$name/log" 2>&1 &
-  PID=$!
-  PIDS+=($PID)
-}
-kb() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
+. "$ROOT/bench/notch/start_notch.sh"
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-start notch "$NOTCH"; NP=$PID; ND=$DISP
-start bare "$BARE"; BP=$PID
+start_private notch "$NOTCH"; NP=$PID; ND=$DISP
+start_private bare "$BARE"; BP=$PID
 sleep 5
 n0=$(ticks "$NP"); b0=$(ticks "$BP")
 sleep "$RSS_SECONDS"
