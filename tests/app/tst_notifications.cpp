@@ -8,9 +8,8 @@
 #include "app/notch_panel.h"
 #include "app/notch_screen.h"
 #include "app/scripted_backend.h"
-#include "app/session_bus.h"
 #include "settings/settings_store.h"
-#include "app/xvfb_server.h"
+#include "support/bus_main.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -180,17 +179,7 @@ class TestNotifications : public QObject {
 };
 
 int main(int argc, char** argv) {
-  SessionBus bus;
-  XvfbServer x(1920, 1080);
-  if (!bus.ok() || !x.ok() || !x.setMonitor("M", QRect(0, 0, 1920, 1080), true)) {
-    fprintf(stderr, "could not start dbus-daemon or Xvfb\n");
-    return 1;
-  }
-  gBus = &bus;
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestNotifications t;
-  return QTest::qExec(&t, argc, argv);
+  return runOnXvfbWithBus<TestNotifications>(argc, argv, QSize(1920, 1080), {{"M", QRect(0, 0, 1920, 1080), true}}, &gBus);
 }
 
 #include "tst_notifications.moc"

@@ -5,10 +5,9 @@
 
 #include "app/app_delegate.h"
 #include "support/app_rig.h"
-#include "app/session_bus.h"
 #include "settings/settings_store.h"
+#include "support/bus_main.h"
 #include "app/tray_icon.h"
-#include "app/xvfb_server.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -154,17 +153,7 @@ class TestTrayIcon : public QObject {
 };
 
 int main(int argc, char** argv) {
-  SessionBus bus;
-  XvfbServer x(1280, 800);
-  if (!bus.ok() || !x.ok()) {
-    fprintf(stderr, "could not start dbus-daemon or Xvfb\n");
-    return 1;
-  }
-  gBus = &bus;
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  TestTrayIcon t;
-  return QTest::qExec(&t, argc, argv);
+  return runOnXvfbWithBus<TestTrayIcon>(argc, argv, QSize(1280, 800), {}, &gBus);
 }
 
 #include "tst_tray_icon.moc"

@@ -58,6 +58,18 @@ void TestSettingsStore::valuesKeepTheirTypeAcrossReopen_data() {
                           << int(QMetaType::QVariantMap);
 }
 
+// A file's bytes as another program leaves them.
+static bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file's bytes; empty when it cannot be read (callers that expect bytes see the difference).
+static QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 static QVariant normalizedExpectation(const QVariant& v) {
   if (v.typeId() == QMetaType::Int) return QVariant(v.toLongLong());
   return v;
@@ -77,9 +89,7 @@ void TestSettingsStore::valuesKeepTheirTypeAcrossReopen() {
   QCOMPARE(back.typeId(), typeId);
   QCOMPARE(back, normalizedExpectation(value));
   // Human-readable: plain JSON text on disk.
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::ReadOnly));
-  QVERIFY(QJsonDocument::fromJson(f.readAll()).isObject());
+  QVERIFY(QJsonDocument::fromJson(fileBytes(path)).isObject());
 }
 
 void TestSettingsStore::rejectsValuesThatAreNotPropertyListValues() {
@@ -118,11 +128,7 @@ void TestSettingsStore::unparsableFileIsMovedAsideAndStoreStartsEmpty() {
   QFETCH(QByteArray, content);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("s.json"));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-  }
+  QVERIFY(writeFile(path, content));
   QStringList lines;
   SettingsStore s(path, [&](const QString& l) { lines << l; });
   QVERIFY(s.keys().isEmpty());
@@ -131,9 +137,7 @@ void TestSettingsStore::unparsableFileIsMovedAsideAndStoreStartsEmpty() {
   const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("s.json.corrupt-*")}, QDir::Files);
   QCOMPARE(kept.size(), 1);
   QVERIFY2(lines.first().contains(dir.filePath(kept.first())), qPrintable(lines.first()));
-  QFile k(dir.filePath(kept.first()));
-  QVERIFY(k.open(QIODevice::ReadOnly));
-  QCOMPARE(k.readAll(), content);
+  QCOMPARE(fileBytes(dir.filePath(kept.first())), content);
 
   // The store works again and the kept copy stays.
   QVERIFY(s.setValue(QStringLiteral("x"), true));
@@ -146,11 +150,7 @@ void TestSettingsStore::openExistingNeverMovesOrCreates() {
   const QString path = dir.filePath(QStringLiteral("s.json"));
   QVERIFY(!SettingsStore::openExisting(path));
   QVERIFY(!QFile::exists(path));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("garbage");
-  }
+  QVERIFY(writeFile(path, "garbage"));
   QVERIFY(!SettingsStore::openExisting(path));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("s.json")});
 
@@ -208,11 +208,7 @@ void TestSettingsStore::oneUnreadableValueKeepsEveryOtherKey() {
   QFETCH(QByteArray, bad);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("s.json"));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{\"opensOnClick\": true, \"a\": " + bad + ", \"pinnedId\": 7}");
-  }
+  QVERIFY(writeFile(path, "{\"opensOnClick\": true, \"a\": " + bad + ", \"pinnedId\": 7}"));
   QStringList lines;
   SettingsStore s(path, [&](const QString& l) { lines << l; });
   QCOMPARE(s.value(QStringLiteral("opensOnClick")), QVariant(true));
@@ -224,9 +220,7 @@ void TestSettingsStore::oneUnreadableValueKeepsEveryOtherKey() {
 
   // A write keeps the value it cannot read, as written.
   QVERIFY(s.setValue(QStringLiteral("x"), true));
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::ReadOnly));
-  const QJsonObject onDisk = QJsonDocument::fromJson(f.readAll()).object();
+  const QJsonObject onDisk = QJsonDocument::fromJson(fileBytes(path)).object();
   QCOMPARE(onDisk.value(QStringLiteral("a")), QJsonDocument::fromJson("[" + bad + "]").array().at(0));
   QCOMPARE(onDisk.value(QStringLiteral("pinnedId")), QJsonValue(7));
 }
@@ -270,9 +264,8 @@ void TestSettingsStore::writeThatIsNotWholeLeavesTheOldFile() {
   QStringList lines;
   SettingsStore s(path, [&](const QString& l) { lines << l; });
   QVERIFY(s.setValue(QStringLiteral("keep"), QStringLiteral("good")));
-  QFile before(path);
-  QVERIFY(before.open(QIODevice::ReadOnly));
-  const QByteArray good = before.readAll();
+  const QByteArray good = fileBytes(path);
+  QVERIFY(!good.isEmpty());
 
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -286,9 +279,7 @@ void TestSettingsStore::writeThatIsNotWholeLeavesTheOldFile() {
   QVERIFY(!s.lastWriteOk());
   QCOMPARE(lines.size(), 1);
   QVERIFY2(lines.first().contains(QStringLiteral("could not write")), qPrintable(lines.first()));
-  QFile after(path);
-  QVERIFY(after.open(QIODevice::ReadOnly));
-  QCOMPARE(after.readAll(), good);
+  QCOMPARE(fileBytes(path), good);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("s.json")}));
   QCOMPARE(SettingsStore(path).value(QStringLiteral("keep")), QVariant(QStringLiteral("good")));
 }
