@@ -264,8 +264,12 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
 }
 
 TextMeasurer& defaultTextMeasurer() {
-  static QtTextMeasurer m;
-  return m;
+  // Never destroyed: its fits hold glyph runs, whose font engines must not be
+  // freed after Qt's own tables are gone. An exit() with the application still
+  // up (Qt's X11 plugin calls one when the display goes away) destroys those
+  // tables before this would be.
+  static QtTextMeasurer* m = new QtTextMeasurer();
+  return *m;
 }
 
 }  // namespace tovlin::ui

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace tovlin;
 
 namespace {
@@ -56,6 +58,39 @@ class TestNotchRun : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(notchPanelGeometry(), QRect(736, 0, 448, 400), 20000);
     notch.terminate();
     QVERIFY(notch.waitForFinished(10000));
+  }
+
+  // Qt's X11 plugin calls exit() when the display goes away, with the
+  // application still up: the process must end with that status, not crash
+  // in a static destructor freeing fonts after Qt's own tables are gone.
+  void lostDisplayEndsWithoutACrash() {
+    const QByteArray shared = qgetenv("DISPLAY");
+    auto display = std::make_unique<test::XvfbServer>(1280, 720);
+    qputenv("DISPLAY", shared);
+    QVERIFY(display->ok());
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("runtime"));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display->display());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("TOVLIN_BACKEND_URL");
+    QProcess notch;
+    notch.setProcessEnvironment(env);
+    notch.start(TOVLIN_NOTCH_EXE, {});
+    QVERIFY(notch.waitForStarted());
+    // The first games drawn: text measured and its glyphs cached.
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += notch.readAllStandardOutput()).contains(" live: "), 20000);
+    QTest::qWait(500);
+    display.reset();
+    QVERIFY(notch.waitForFinished(10000));
+    QCOMPARE(notch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(notch.exitCode(), 1);
   }
 
   // --help and --version answer and stop: no display, lock or settings file.
