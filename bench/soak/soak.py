@@ -57,8 +57,6 @@ class Faults:
         self.lock = threading.Lock()
         self.counts = {}
         self.enabled = True
-        self.island_asks = []      # (time, fixture id) of every island request
-        self.island_failures = []  # (time, fixture id, kind) of every failure injected into one
         self.crest_serial = 0
         self.stall_seconds = stall_seconds
         self.huge_mb = huge_mb
@@ -66,8 +64,6 @@ class Faults:
     def pick(self, table, fixture=None):
         with self.lock:
             now = time.time()
-            if fixture is not None:
-                self.island_asks.append((now, fixture))
             self.note(now, "ask %s" % ("island %s" % fixture if fixture is not None else "list"))
             if not self.enabled:
                 return None
@@ -76,8 +72,6 @@ class Faults:
                 if r < p:
                     self.counts[kind] = self.counts.get(kind, 0) + 1
                     self.note(now, "fault %s" % kind)
-                    if fixture is not None and kind in FAILURE_KINDS:
-                        self.island_failures.append((now, fixture, kind))
                     return kind
                 r -= p
             return None
@@ -86,18 +80,6 @@ class Faults:
         if self.trace:
             self.trace.write("%.3f %s\n" % (at, what))
             self.trace.flush()
-
-    def abandoned(self):
-        """Island failures that reach the app after it moved on to another game:
-        by design it drops those without a word. Counted by kind."""
-        out = {}
-        with self.lock:
-            for t, fixture, kind in self.island_failures:
-                arrives = t + (APP_DEADLINE if kind == "stall" else 0.05)
-                before = [f for at, f in self.island_asks if at <= arrives]
-                if before and before[-1] != fixture:
-                    out[kind] = out.get(kind, 0) + 1
-        return out
 
     def next_crest(self):
         with self.lock:
@@ -372,15 +354,13 @@ def main():
         by_kind = {}
         for l in failure_lines:
             by_kind[line_kind(l)] = by_kind.get(line_kind(l), 0) + 1
-        silent = faults.abandoned()
         mismatched = []
         rows = []
         for kind in sorted(FAILURE_KINDS | set(by_kind)):
-            got, n, quiet = by_kind.get(kind, 0), faults.counts.get(kind, 0), silent.get(kind, 0)
-            if got != n - quiet:
+            got, n = by_kind.get(kind, 0), faults.counts.get(kind, 0)
+            if got != n:
                 mismatched.append(kind)
-            rows.append("%s %d lines for %d%s" % (kind, got, n, " (%d for a game no longer shown, dropped unlogged)" % quiet
-                                                  if quiet else ""))
+            rows.append("%s %d lines for %d" % (kind, got, n))
         print("  failure log lines: %d for %d injected failures (%.2f per failure)"
               % (len(failure_lines), injected, len(failure_lines) / injected if injected else 0))
         print("  by kind: " + "; ".join(rows))

@@ -259,8 +259,11 @@ void AppDelegate::refreshIsland() {
   const quint64 sequence = ++islandRequests_;
   emit islandRequested(id);
   QCoro::connect(scores_.fetchIslandProps(id), this, [this, id, sequence](const BackendResult<IslandProps>& r) {
-    // The user pinned another game or the list changed while this was in flight.
+    // The user pinned another game or the list changed while this was in flight:
+    // nothing to apply, but a failure still gets its line, as below.
     if (idOf(model_.shown()) != id) {
+      if (!r) log(kPrefix + QStringLiteral("island fetch failed: ") + r.error().logText() +
+                  QStringLiteral(" (its game is no longer shown)"));
       emit islandRefreshFinished(id);
       return;
     }

@@ -226,14 +226,18 @@ class TestAppDelegate : public QObject {
     QCOMPARE(app.lastIslandId(), std::optional<qint64>(1));
   }
 
-  // A reply for a game that is no longer shown changes nothing and logs nothing.
+  // A reply for a game that is no longer shown changes nothing; failed, it
+  // still logs its one line.
   void staleReplyIsDropped_data() {
     QTest::addColumn<ScriptedReply>("late");
-    QTest::newRow("late success") << islandReply(kIndiaBatting);
-    QTest::newRow("late failure") << ScriptedReply{500, "down"};
+    QTest::addColumn<QStringList>("failureLines");
+    QTest::newRow("late success") << islandReply(kIndiaBatting) << QStringList{};
+    QTest::newRow("late failure") << ScriptedReply{500, "down"}
+                                  << QStringList{"[tovlin-notch] island fetch failed: HTTP 500: down (its game is no longer shown)"};
   }
   void staleReplyIsDropped() {
     QFETCH(ScriptedReply, late);
+    QFETCH(QStringList, failureLines);
     Harness h;
     h.backend.listReplies = {gamesReply({game(1, "IND", "AUS", true), game(2, "ENG", "PAK")})};
     ScriptedReply held;
@@ -250,8 +254,11 @@ class TestAppDelegate : public QObject {
     QVERIFY(waitIsland(app, 1));
     QCOMPARE(app.model().props()->localteamCode, std::optional<QString>("ENG"));
     QVERIFY(!app.model().islandUnavailable());
-    QCOMPARE(h.linesStartingWith("[tovlin-notch] island"),
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] island 2:"),
              QStringList{"[tovlin-notch] island 2: ENG - v PAK -  batting=- variant=-"});
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] island 1:"), QStringList{});
+    QCOMPARE(h.linesStartingWith("[tovlin-notch] island fetch failed"), failureLines);
+    QVERIFY(!app.model().health().islandFailingSince);
   }
 
   // Reply 1 held while reply 2 comes at once: the late, older reply neither
