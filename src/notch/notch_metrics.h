@@ -23,8 +23,9 @@ inline constexpr qreal kClosedRadius = 12;
 inline constexpr qreal kOpenRadius = 32;
 
 // The closed shape: the notch with a wing on each side, never shorter than the
-// wings' content (`wingsHeight`, which the view measures from the fonts). A
-// 24-point placeholder notch grows to the wings' height; a taller real notch keeps its own.
+// wings' content (`wingsHeight`, which the view's layout measures from the
+// fonts). A 24-point placeholder notch grows to the wings' height; a taller real
+// notch keeps its own.
 constexpr qreal closedWidth(qreal notchWidth) { return notchWidth + 2 * kWing; }
 constexpr qreal closedHeight(qreal notchHeight, qreal wingsHeight) { return std::max(notchHeight, wingsHeight); }
 

@@ -92,25 +92,24 @@ ui::View codeWing(const QString& code) {
       .padding(ui::Edge::Horizontal, 8);
 }
 
-}  // namespace
-
-qreal NotchView::wingsHeight() {
-  // Line heights come from the fonts, not from the glyphs, so any sample text
-  // gives the height every score, code and state word gets.
-  static const qreal height = [] {
-    const ui::View samples[] = {
-        DICompactPill{QStringLiteral("AUS"), std::nullopt, QStringLiteral("187/4"), QStringLiteral("19.3"), true},
-        DITestStatePill{QStringLiteral("Lead"), QStringLiteral("275")},
-        codeWing(QStringLiteral("AUS")),
-    };
-    qreal h = 0;
-    for (const ui::View& v : samples) h = std::max(h, ui::sizeThatFits(v, ui::Proposal(kWing - kWingInset, std::nullopt)).height());
-    return std::ceil(h - 1e-6);
-  }();
-  return height;
+// The closed shape: the notch with a wing each side, as tall as the tallest
+// thing a wing shows. Line heights come from the fonts, not from the glyphs, so
+// any sample text gives the height every score, code and state word gets.
+QSizeF closedSize(const NotchView& v, ui::TextMeasurer& measurer, const ui::Environment& env) {
+  const ui::View samples[] = {
+      DICompactPill{QStringLiteral("AUS"), std::nullopt, QStringLiteral("187/4"), QStringLiteral("19.3"), true},
+      DITestStatePill{QStringLiteral("Lead"), QStringLiteral("275")},
+      codeWing(QStringLiteral("AUS")),
+  };
+  qreal wings = 0;
+  for (const ui::View& s : samples)
+    wings = std::max(wings, ui::sizeThatFits(s, ui::Proposal(kWing - kWingInset, std::nullopt), measurer, env).height());
+  return {closedWidth(v.notchWidth), closedHeight(v.notchHeight, std::ceil(wings - 1e-6))};
 }
 
-ui::View NotchView::compactRow() const {
+}  // namespace
+
+ui::View NotchView::compactRow(QSizeF closed) const {
   ui::View left, right;
   if (state.props) {
     left = FenwaDICompactLeading{*state.props};
@@ -127,7 +126,7 @@ ui::View NotchView::compactRow() const {
                         right.frame({.minWidth = wing, .maxWidth = wing, .alignment = ui::Trailing}).id(QStringLiteral("rightWing")),
                     })
       .padding(ui::Edge::Horizontal, kWingInset)
-      .frame(closedSize().width(), closedSize().height())
+      .frame(closed.width(), closed.height())
       .opacity(state.staleNote.isEmpty() ? 1 : kStaleOpacity);
 }
 
@@ -207,18 +206,19 @@ ui::View NotchView::expandedCard() const {
       .frame({.minWidth = kOpenWidth, .maxWidth = kOpenWidth, .alignment = ui::TopLeading});
 }
 
-ui::View NotchView::body() const {
-  const bool isExpanded = expanded();
-  // Copies for the closures: the view outlives this value.
-  const NotchView self = *this;
-  // Built once per change of the model, outside the animated closure: each frame
-  // of the opening lays out these same nodes again, and a transition draws the
-  // same card from one cached layer.
-  const ui::Transition fade = ui::Transition::opacity().animation(kSpring);
+namespace {
+
+// The notch with its closed shape `closed`. Built once per change of the model
+// (a reader's content is kept), outside the animated closure: each frame of the
+// opening lays out these same nodes again, and a transition draws the same card
+// from one cached layer.
+ui::View animatedNotch(const NotchView& self, QSizeF closed) {
+  const bool isExpanded = self.expanded();
+  const ui::Transition fade = ui::Transition::opacity().animation(NotchView::kSpring);
   const ui::View shown = isExpanded ? self.expandedCard()
                                           .id(QStringLiteral("card"))
                                           .transition(ui::Transition::scale(0.92, ui::UnitPoint::top()).combined(fade))
-                                    : self.compactRow().id(QStringLiteral("compact")).transition(fade);
+                                    : self.compactRow(closed).id(QStringLiteral("compact")).transition(fade);
   // While closing, the card still sets the height the notch shrinks from.
   const ui::View closing =
       isExpanded ? ui::Empty() : self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing"));
@@ -227,8 +227,8 @@ ui::View NotchView::body() const {
       glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade)
             : ui::Empty();
   return ui::Animated(
-             QStringLiteral("open"), isExpanded ? 1 : 0, kSpring,
-             [self, isExpanded, shown, closing, glowsView](qreal progress) {
+             QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring,
+             [self, closed, isExpanded, shown, closing, glowsView](qreal progress) {
                const qreal p = std::clamp<qreal>(progress, 0, 1);
                const ui::View content = ui::ZStack(ui::Top, {shown}).id(QStringLiteral("content"));
                ui::Views children{content};
@@ -241,7 +241,7 @@ ui::View NotchView::body() const {
                const bool open = self.open;
                auto setOpen = self.setOpen;
                auto showMenu = self.showMenu;
-               return ui::CustomLayout(std::make_shared<NotchFrame>(self.closedSize(), p, isExpanded), children)
+               return ui::CustomLayout(std::make_shared<NotchFrame>(closed, p, isExpanded), children)
                    .background(background)
                    .clipShape(shape)
                    .contentShape(shape)
@@ -256,8 +256,20 @@ ui::View NotchView::body() const {
                    .onSecondaryTap([showMenu](QPointF at) {
                      if (showMenu) showMenu(at);
                    })
-                   .id(kShapeId);
-             })
+                   .id(NotchView::kShapeId);
+             });
+}
+
+}  // namespace
+
+ui::View NotchView::body() const {
+  // A copy for the closure: the view outlives this value.
+  const NotchView self = *this;
+  // The wings' height is measured here, in the pass that lays them out, with
+  // its measurer and environment.
+  return ui::MeasuringReader([self](ui::TextMeasurer& measurer, const ui::Environment& env) {
+           return animatedNotch(self, closedSize(self, measurer, env));
+         })
       .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::Top})
       .colorScheme(ui::ColorScheme::Dark);
 }

@@ -56,17 +56,14 @@ struct NotchView {
   static const QString kShapeId;
 
   bool expanded() const { return open || state.momentShowing; }
-  // The wings' two-line content at its natural height, from the embedded fonts.
-  static qreal wingsHeight();
-  QSizeF closedSize() const {
-    return {notch_metrics::closedWidth(notchWidth), notch_metrics::closedHeight(notchHeight, wingsHeight())};
-  }
 
+  // Closed, its ideal height is the closed shape's: the layout measures the
+  // wings' fonts with its own measurer.
   ui::View body() const;
   operator ui::View() const { return body(); }  // NOLINT: a view value
 
-  // The pieces, for tests and the render tool.
-  ui::View compactRow() const;
+  // The pieces: the wings in the closed shape's size, and the opened card.
+  ui::View compactRow(QSizeF closed) const;
   ui::View expandedCard() const;
 };
 

@@ -67,7 +67,8 @@ RenderScene notch(const RenderRequest& r, bool open) {
   view.notchWidth = notchWidth(r);
   view.open = open;
   const qreal width = notch_metrics::frameWidth(view.notchWidth);
-  return RenderScene{view.body(), r.width.value_or(width), open ? std::nullopt : std::optional<qreal>(view.closedSize().height())};
+  // Closed, the view's ideal height is the closed shape's; opened, the card's.
+  return RenderScene{view.body(), r.width.value_or(width), std::nullopt};
 }
 
 const RenderViewRegistration closed{{

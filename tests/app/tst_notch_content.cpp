@@ -12,6 +12,7 @@
 #include "support/xvfb_main.h"
 #include "notch/notch_model.h"
 #include "notch/notch_view.h"
+#include "ui/layout.h"
 #include "ui/scroll_view.h"
 
 #include <QApplication>
@@ -33,7 +34,9 @@ const QRect kScreen(0, 0, 1920, 1080);
 const QPoint kOnNotch(960, 5);
 const QPoint kAway(960, 800);
 // The closed shape on the 24-point placeholder notch: as tall as the wings' content.
-QRect closedBounds() { return QRect(122, 0, 156, int(notch_metrics::closedHeight(24, NotchView::wingsHeight()))); }
+QRect closedBounds() {
+  return QRect(122, 0, 156, int(ui::sizeThatFits(NotchView{}.body(), ui::Proposal(400, std::nullopt)).height()));
+}
 
 bool xdotool(const QStringList& args) { return test::XvfbServer::run("xdotool", args); }
 bool moveTo(QPoint p) { return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }

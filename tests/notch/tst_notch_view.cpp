@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace tovlin;
 
 namespace {
@@ -43,10 +45,17 @@ NotchView view(bool open, double notchWidth = 8) {
   return v;
 }
 
-ui::LayoutResult lay(const NotchView& v, qreal panelWidth = 400, qreal scale = 1) {
+ui::FakeTextMeasurer& fakeMeasurer() {
   static ui::FakeTextMeasurer measurer;
+  return measurer;
+}
+
+ui::LayoutResult lay(const NotchView& v, qreal panelWidth = 400, qreal scale = 1,
+                     ui::TextMeasurer& measurer = fakeMeasurer()) {
   return ui::layout(v.body(), QSizeF(panelWidth, 400), measurer, ui::Environment().withDisplayScale(scale));
 }
+
+qreal shapeHeight(const ui::LayoutResult& r) { return r.shapePath(NotchView::kShapeId).boundingRect().height(); }
 
 }  // namespace
 
@@ -83,7 +92,8 @@ class TestNotchView : public QObject {
     QTest::addColumn<qreal>("panelWidth");
     QTest::addColumn<QRectF>("expected");
     // The placeholder notch is shorter than the wings' two lines: the shape takes theirs.
-    const qreal h = NotchView::wingsHeight();
+    const qreal h = ui::sizeThatFits(view(false).body(), ui::Proposal(400, std::nullopt), fakeMeasurer()).height();
+    QVERIFY(h > 24);
     QTest::newRow("no notch, closed") << 8.0 << false << qreal(400) << QRectF(122, 0, 156, h);
     QTest::newRow("200 notch, closed") << 200.0 << false << qreal(400) << QRectF(26, 0, 348, h);
     QTest::newRow("260 notch, closed") << 260.0 << false << qreal(408) << QRectF(0, 0, 408, h);
@@ -114,13 +124,19 @@ class TestNotchView : public QObject {
   void closedHeightFitsTheWings() {
     QFETCH(double, notchHeight);
     QFETCH(double, expected);
-    // Score over overs, or a state word over its number, from the real fonts.
-    QVERIFY2(NotchView::wingsHeight() >= 28 && NotchView::wingsHeight() <= 40, qPrintable(QString::number(NotchView::wingsHeight())));
-    QCOMPARE(notch_metrics::closedHeight(notchHeight, NotchView::wingsHeight()), expected > 0 ? expected : NotchView::wingsHeight());
+    // Score over overs, or a state word over its number, from the real fonts,
+    // whole points so the shape's edge is crisp.
+    NotchView bare = view(false, 200);
+    bare.notchHeight = 0;
+    const qreal wings = shapeHeight(lay(bare, 400, 1, ui::defaultTextMeasurer()));
+    QVERIFY2(wings >= 28 && wings <= 40 && wings == std::ceil(wings), qPrintable(QString::number(wings)));
     NotchView v = view(false, 200);
     v.notchHeight = notchHeight;
-    const ui::LayoutResult r = lay(v);
-    QCOMPARE(r.shapePath(NotchView::kShapeId).boundingRect().height(), notch_metrics::closedHeight(notchHeight, NotchView::wingsHeight()));
+    QCOMPARE(shapeHeight(lay(v, 400, 1, ui::defaultTextMeasurer())), expected > 0 ? expected : wings);
+    // Laid out with other metrics, the shape follows them: nothing is measured beside the layout.
+    const qreal fakeWings = shapeHeight(lay(bare));
+    QCOMPARE(shapeHeight(lay(v)), std::max<qreal>(notchHeight, fakeWings));
+    QVERIFY(fakeWings != wings);
   }
 
   void closedRowFitsItsWidth_data() {

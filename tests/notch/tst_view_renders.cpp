@@ -55,7 +55,8 @@ Scene closedNotch(const FenwaPropsBridge& p, double notchWidth) {
   NotchView v;
   v.state.props = p;
   v.notchWidth = notchWidth;
-  return {v.body(), QSizeF(notch_metrics::frameWidth(notchWidth), v.closedSize().height()),
+  const qreal width = notch_metrics::frameWidth(notchWidth);
+  return {v.body(), QSizeF(width, ui::sizeThatFits(v.body(), ui::Proposal(width, std::nullopt)).height()),
           NotchView::kShapeId};
 }
 
