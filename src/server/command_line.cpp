@@ -58,9 +58,13 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   const QCommandLineOption updateUrl(QStringLiteral("update-url"),
                                      QStringLiteral("Download address announced by /updates/latest.json."),
                                      QStringLiteral("URL"));
+  const QCommandLineOption updateVersion(QStringLiteral("update-version"),
+                                         QStringLiteral("Version announced by /updates/latest.json (default: this server's)."),
+                                         QStringLiteral("VERSION"));
   const QCommandLineOption updateNotes(QStringLiteral("update-notes"),
                                        QStringLiteral("Release notes announced by /updates/latest.json."),
                                        QStringLiteral("TEXT"));
+  const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print no line per request."));
   const QCommandLineOption threads(QStringLiteral("threads"),
                                    QStringLiteral("Worker threads (default: one per CPU this process may use, at most 8)."),
                                    QStringLiteral("N"), QStringLiteral("0"));
@@ -71,8 +75,8 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
                                 QStringLiteral("all (default: simulate and serve in one process), feed (simulate and write "
                                                "each tick to the PostgreSQL --db) or api (serve what the feed wrote)."),
                                 QStringLiteral("ROLE"), QStringLiteral("all"));
-  p.addOptions({role, help, versionOption, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateNotes,
-                threads, maxConnections});
+  p.addOptions({role, help, versionOption, listen, key, keyFile, db, seed, speed, scenario, cert, tlsKey, publicUrl, updateUrl, updateVersion,
+                updateNotes, quiet, threads, maxConnections});
 
   CommandLine out;
   if (!p.parse(arguments)) return json::Error{p.errorText()};
@@ -141,9 +145,10 @@ json::Result<CommandLine> parseCommandLine(const QStringList& arguments, const Q
   o.tlsKeyFile = p.value(tlsKey);
   o.publicUrl = p.value(publicUrl);
   while (o.publicUrl.endsWith(QLatin1Char('/'))) o.publicUrl.chop(1);
-  o.update.version = version;
+  out.quiet = p.isSet(quiet);
+  o.update.version = p.isSet(updateVersion) ? p.value(updateVersion) : version;
   o.update.url = p.value(updateUrl);
-  o.update.notes = p.isSet(updateNotes) ? p.value(updateNotes) : QStringLiteral("TovlinNotch %1").arg(version);
+  o.update.notes = p.isSet(updateNotes) ? p.value(updateNotes) : QStringLiteral("TovlinNotch %1").arg(o.update.version);
   return out;
 }
 

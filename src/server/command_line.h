@@ -12,6 +12,7 @@ struct CommandLine {
   ServerOptions options;
   bool help = false;
   bool version = false;  // print "tovlin-server <version>" and stop
+  bool quiet = false;    // no request log
   QString helpText;
 };
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   ServerOptions options = cl->options;
-  options.log = stdoutLog();
+  if (!cl->quiet) options.log = stdoutLog();
 
   const QString feed = options.role == Role::Api ? QStringLiteral("replica of the feed in the database")
                        : options.scenarioFile.isEmpty()

@@ -56,8 +56,11 @@ std::optional<qint64> parseId(const QString& text) {
 // The app's backend: the configured one, else the built-in simulated one,
 // which lives as long as the returned choice.
 std::optional<BackendChoice> backend(CommandIo& io) {
-  auto choice = chooseBackend([&](const QString&) {
-    io.err << "tovlin widget: no backend configured (TOVLIN_BACKEND_URL): using the built-in simulated one\n";
+  auto choice = chooseBackend([&](const QString& line) {
+    if (line.contains(QLatin1String("no backend configured")))
+      io.err << "tovlin widget: no backend configured (TOVLIN_BACKEND_URL): using the built-in simulated one\n";
+    else
+      io.err << line << '\n';  // the built-in backend stopped
   });
   if (!choice) {
     io.err << "tovlin widget: " << choice.error().message << '\n';

@@ -9,17 +9,21 @@
 #include "backend/test_certificate.h"
 #include "design/logo_url.h"
 #include "picks/picks.h"
+#include "server/embedded_server.h"
 #include "server/tovlin_server.h"
 #include "ui/image_cache.h"
 
 #include <QCoroTask>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace tovlin;
 
@@ -31,6 +35,14 @@ ui::ImageCache::State loadImage(const QUrl& url) {
   cache.request(url, QSizeF(24, 24), 2);
   (void)QTest::qWaitFor([&] { return cache.state(url) != ui::ImageCache::State::Loading; }, 10000);
   return cache.state(url);
+}
+
+// Running, not a zombie nobody reaped yet.
+bool processRuns(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
 }
 
 }  // namespace
@@ -56,13 +68,19 @@ class TestBuiltinBackend : public QObject {
     if (backendUrlConfigured()) QSKIP("this build has a backend URL");
     QStringList lines;
     auto log = [&](const QString& l) { lines << l; };
-    auto choice = chooseBackend(log);
+    auto choice = chooseBackend(log, {}, TOVLIN_SERVER_EXE);
     QVERIFY2(choice.ok(), qPrintable(choice.ok() ? QString() : choice.error().message));
     QVERIFY(choice->builtIn);
     QVERIFY(choice->config.baseUrl().startsWith("http://127.0.0.1:"));
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains("built-in simulated backend"));
     QVERIFY(!lines.first().contains(choice->config.anonKey()));
+    // A process of its own, and the key is not on its command line.
+    const qint64 pid = choice->builtIn->pid();
+    QVERIFY(pid > 0 && pid != QCoreApplication::applicationPid());
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    QVERIFY(!cmdline.readAll().contains(choice->config.anonKey().toUtf8()));
 
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("settings.json"));
@@ -79,6 +97,56 @@ class TestBuiltinBackend : public QObject {
              qPrintable(lines.join('\n')));
     QVERIFY2(lines.value(2).startsWith("[tovlin-notch] island "), qPrintable(lines.join('\n')));
     QVERIFY(app.model().props());
+    { BackendChoice stopped = std::move(choice).value(); }
+    QVERIFY(!processRuns(pid));
+    QVERIFY(!lines.join('\n').contains("backend stopped"));  // a stop asked for is not logged
+  }
+
+  // A server that cannot start, or does not say where it listens in time, is
+  // one error naming its reason; none is left running.
+  void failedStartsAreOneLine_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << "cannot run";
+    QTest::newRow("refuses") << QByteArray("echo 'Qt: a warning' >&2; echo 'tovlin-server: cannot listen on 127.0.0.1:0' >&2; exit 1")
+                             << "tovlin-server exited with status 1: cannot listen on 127.0.0.1:0";
+    QTest::newRow("crashes") << QByteArray("kill -KILL $$") << "tovlin-server was killed by signal 9";
+    QTest::newRow("silent") << QByteArray("echo '[tovlin-server] starting'; exec sleep 30")
+                            << "tovlin-server did not say where it listens within 1 s";
+  }
+  void failedStartsAreOneLine() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("tovlin-server");
+    if (!script.isEmpty()) {
+      QFile f(program);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n" + script + "\n") > 0);
+      f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    BuiltinServer::Options o;
+    o.program = program;
+    o.startDeadlineMs = 1000;
+    QElapsedTimer t;
+    t.start();
+    auto s = BuiltinServer::start(o);
+    QVERIFY(!s.ok());
+    QVERIFY2(s.error().message.contains(message), qPrintable(s.error().message));
+    QVERIFY(!s.error().message.contains('\n'));
+    QVERIFY(t.elapsed() < 5000);
+  }
+
+  // A server that dies while the notch runs says so once.
+  void aServerThatDiesIsLoggedOnce() {
+    QStringList lines;
+    BuiltinServer::Options o;
+    o.program = TOVLIN_SERVER_EXE;
+    o.log = [&](const QString& l) { lines << l; };
+    auto s = BuiltinServer::start(o);
+    QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
+    ::kill(pid_t((*s)->pid()), SIGKILL);
+    QTRY_COMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(), QStringLiteral("[tovlin-notch] the built-in backend stopped (signal 9)"));
   }
 
   // The crests the built-in backend names load: plain http to loopback is
@@ -174,7 +242,7 @@ class TestBuiltinBackend : public QObject {
   // "Check for Updates…" on the built-in backend: its feed names this build.
   void updateCheckOnTheBuiltInBackendIsUpToDate() {
     if (backendUrlConfigured()) QSKIP("this build has a backend URL");
-    auto choice = chooseBackend({}, {QStringLiteral("1.4.2"), QString(), QString()});
+    auto choice = chooseBackend({}, {QStringLiteral("1.4.2"), QString(), QString()}, TOVLIN_SERVER_EXE);
     QVERIFY(choice.ok() && choice->builtIn);
     QNetworkAccessManager network;
     UpdateChecker checker(network, QStringLiteral("1.4.2"), QUrl(choice->config.baseUrl() + "/updates/latest.json"));

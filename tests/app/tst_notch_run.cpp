@@ -27,6 +27,26 @@ QRect notchPanelGeometry() {
   return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
+// A running process, not a zombie nobody reaped yet.
+bool processRuns(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The tovlin-server whose parent is `parent`, or 0.
+qint64 serverChildOf(qint64 parent) {
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (text.contains("(tovlin-server)") && after.value(1).toLongLong() == parent) return name.toLongLong();
+  }
+  return 0;
+}
+
 }  // namespace
 
 class TestNotchRun : public QObject {
@@ -56,8 +76,12 @@ class TestNotchRun : public QObject {
 
     // A 300-point notch: 300 + 148 wide, centred on the 1920-wide screen.
     QTRY_COMPARE_WITH_TIMEOUT(notchPanelGeometry(), QRect(736, 0, 448, 400), 20000);
+    // Its built-in backend is a child process, which goes with it even when it is killed.
+    const qint64 server = serverChildOf(notch.processId());
+    QVERIFY(server > 0);
     notch.terminate();
     QVERIFY(notch.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(server), 5000);
   }
 
   // Qt's X11 plugin calls exit() when the display goes away, with the
