@@ -4,6 +4,9 @@
 #   resident and anonymous memory after RSS_SECONDS (600 with --long, else 60),
 #   CPU over the same time, the simulator's moments included,
 #   resident memory before and after CYCLES open/close cycles by hovering (--long).
+# The built-in backend is a tovlin-server child of the notch: its memory is a
+# row of its own, and the two together (the libraries they share counted in
+# both) stand beside the bare panel.
 set -euo pipefail
 RSS_SECONDS="${RSS_SECONDS:-$([ "$LONG" = 1 ] && echo 600 || echo 60)}"
 CYCLES="${CYCLES:-$([ "$LONG" = 1 ] && echo 100 || echo 0)}"
@@ -17,23 +20,34 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 start_private notch "$NOTCH"; NP=$PID; ND=$DISP
 start_private bare "$BARE"; BP=$PID
 sleep 5
-n0=$(ticks "$NP"); b0=$(ticks "$BP")
+SP="$(pgrep -P "$NP" -x tovlin-server | head -1 || true)"
+n0=$(ticks "$NP"); b0=$(ticks "$BP"); [ -z "$SP" ] || s0=$(ticks "$SP")
 sleep "$RSS_SECONDS"
-n1=$(ticks "$NP"); b1=$(ticks "$BP")
+n1=$(ticks "$NP"); b1=$(ticks "$BP"); [ -z "$SP" ] || s1=$(ticks "$SP")
 hz=$(getconf CLK_TCK)
 cpu() { awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$RSS_SECONDS" 'BEGIN { printf "%.3f", 100 * d / hz / s }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf 'notch RSS after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" VmRSS)")" "$(mb "$(kb "$BP" VmRSS)")"
 printf 'notch anonymous memory after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" RssAnon)")" "$(mb "$(kb "$BP" RssAnon)")"
 printf 'notch CPU over %s s (moments included)\t%s\t%s\t%%\tbare Qt panel\n' "$RSS_SECONDS" "$(cpu "$n0" "$n1")" "$(cpu "$b0" "$b1")"
+if [ -n "$SP" ]; then
+  printf 'built-in backend (child) CPU over %s s\t%s\t%s\t%%\tthe notch\n' "$RSS_SECONDS" "$(cpu "$s0" "$s1")" "$(cpu "$n0" "$n1")"
+  printf 'built-in backend (child) RSS after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(kb "$SP" VmRSS)")" "$(mb "$(kb "$NP" VmRSS)")"
+  printf 'built-in backend (child) anonymous after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(kb "$SP" RssAnon)")" "$(mb "$(kb "$NP" RssAnon)")"
+  printf 'notch + backend RSS (shared pages twice) after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb $(($(kb "$NP" VmRSS) + $(kb "$SP" VmRSS))))" "$(mb "$(kb "$BP" VmRSS)")"
+fi
 
 if [ "$CYCLES" -gt 0 ]; then
   # Hovering the notch opens it; leaving closes it.
   before=$(kb "$NP" VmRSS)
+  if [ -n "$SP" ]; then sbefore=$(kb "$SP" VmRSS); fi
   for _ in $(seq 1 "$CYCLES"); do
     DISPLAY="$ND" xdotool mousemove 960 10; sleep 0.9
     DISPLAY="$ND" xdotool mousemove 960 700; sleep 0.9
   done
   sleep 2
   printf 'notch RSS after %s open/close cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(kb "$NP" VmRSS)")" "$(mb "$before")"
+  if [ -n "$SP" ]; then
+    printf 'built-in backend RSS after %s cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(kb "$SP" VmRSS)")" "$(mb "$sbefore")"
+  fi
 fi
