@@ -31,10 +31,8 @@ namespace {
 
 class CustomLayoutNode final : public Node {
  public:
-  CustomLayoutNode(std::shared_ptr<const Layout> l, Views children) : layout_(std::move(l)) {
-    for (View& v : children)
-      if (!v.isEmpty()) children_.push_back(v.node());
-  }
+  CustomLayoutNode(std::shared_ptr<const Layout> l, Views children)
+      : layout_(std::move(l)), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::CustomLayout; }
   bool retainsPlacement() const override { return true; }
 

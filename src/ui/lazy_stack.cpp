@@ -16,10 +16,7 @@ class LazyStackNode final : public Node {
  public:
   // `where`: 0 start, 1 centre, 2 end of the cross axis.
   LazyStackNode(Axis axis, qreal spacing, int where, Views children)
-      : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), where_(where) {
-    for (View& v : children)
-      if (!v.isEmpty()) children_.push_back(v.node());
-  }
+      : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), where_(where), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::Stack; }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {

@@ -24,10 +24,7 @@ class StackNode final : public Node {
  public:
   // For an HStack `alignment` is a VAlign, for a VStack an HAlign (as an int).
   StackNode(Axis axis, qreal spacing, int alignment, Views children)
-      : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), align_(alignment) {
-    for (View& v : children)
-      if (!v.isEmpty()) children_.push_back(v.node());
-  }
+      : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), align_(alignment), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::Stack; }
   bool retainsPlacement() const override { return true; }
 
@@ -206,10 +203,7 @@ class StackNode final : public Node {
 
 class ZStackNode final : public Node {
  public:
-  ZStackNode(Alignment a, Views children) : a_(a) {
-    for (View& v : children)
-      if (!v.isEmpty()) children_.push_back(v.node());
-  }
+  ZStackNode(Alignment a, Views children) : a_(a), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::ZStack; }
   bool retainsPlacement() const override { return true; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {

@@ -117,6 +117,15 @@ View Button(const View& label, std::function<void()> action);
 
 namespace detail {
 inline View makeView(std::shared_ptr<const Node> n) { return View(std::move(n)); }
+// The nodes of the views that take part in layout: an empty view takes no
+// place and, in a stack, no spacing.
+inline std::vector<std::shared_ptr<const Node>> nodesOf(const Views& views) {
+  std::vector<std::shared_ptr<const Node>> nodes;
+  nodes.reserve(views.size());
+  for (const View& v : views)
+    if (!v.isEmpty()) nodes.push_back(v.node());
+  return nodes;
+}
 }  // namespace detail
 
 }  // namespace tovlin::ui
