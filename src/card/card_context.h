@@ -8,6 +8,7 @@
 #include "card/card_palette.h"
 #include "match/local_time_context.h"
 #include "ui/font.h"
+#include "ui/text_measurer.h"
 #include "ui/view.h"
 
 #include <QImage>
@@ -57,6 +58,12 @@ QColor widgetAccentTint(WidgetRenderingMode mode);
 
 // One line of text in a font and colour.
 ui::View cardText(const QString& text, const ui::Font& font, const QColor& color);
+// One line while it fits `width`, shrinking down to `minimumScale`; past that
+// the fewest lines, up to `mostLines`, that hold it whole (aligned by `align`,
+// at its own height), since a cut figure is worse than a taller row. A width
+// of 0 (an ideal-size query) gives the one line.
+ui::View cardFittingText(const QString& text, const ui::Font& font, const QColor& color, qreal minimumScale,
+                         int mostLines, ui::TextAlignment align, qreal width, ui::TextMeasurer& measurer);
 // A 1-point rule of the palette's divider colour.
 ui::View cardDivider(const CardContext& c, qreal height);
 

@@ -2,6 +2,7 @@
 // title, the innings of a multi-innings match, or the scores around the note.
 
 #include "card/card_sections.h"
+#include "card/match_note.h"
 #include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/logo_url.h"
@@ -146,7 +147,9 @@ ui::View cardMatchup(const CardContext& c) {
                 scoreCol(m, c.f.right, ui::HAlign::Leading, c.f.winLeft)
                     .frame({.maxWidth = ui::Infinity, .alignment = ui::Leading})
                     .id(QStringLiteral("rightScore"))};
-      spacing = c.isDI() ? 8 : 16;
+      // A home widget is the narrowest card: at 16 a note would have some 45
+      // points between the scores, so it takes the notch's tighter spacing.
+      spacing = c.isDI() || (widget && !computeMatchNoteLines(c.p).primary.isEmpty()) ? 8 : 16;
       padding = widget ? 0 : c.isDI() ? 8 : 20;
       break;
   }

@@ -38,6 +38,9 @@ ui::View momentLine(const CardContext& outer) {
   const QColor ink = c.p.activeMomentKind == QStringLiteral("postGame") && !c.tinted() ? readableTextOn(fill) : c.primary();
   const ui::View title = cardText(c.p.activeMomentTitle.value_or(QString()).toUpper(),
                                   c.isDI() ? CardTypography::momentTitleDI : CardTypography::momentTitle, ink)
+                             // A dismissal's full line fills a widget; it shrinks rather than lose its figures.
+                             .allowsTightening(true)
+                             .minimumScaleFactor(0.75)
                              .id(QStringLiteral("momentTitle"));
   const ui::View content =
       c.p.activeMomentKind == QStringLiteral("wicket") || detail.isEmpty()
@@ -45,6 +48,8 @@ ui::View momentLine(const CardContext& outer) {
           : ui::HStack(8, ui::VAlign::Center,
                        {title, ui::Spacer(),
                         cardText(detail, c.isDI() ? CardTypography::momentDetailDI : CardTypography::momentDetail, ink)
+                            .allowsTightening(true)
+                            .minimumScaleFactor(0.75)
                             .id(QStringLiteral("momentDetail"))});
   // A tinted widget keeps the band as a faint wash of the tint so the tinted text stays readable.
   if (c.tinted()) {

@@ -3,6 +3,7 @@
 #include "card/card_sections.h"
 #include "design/typography.h"
 #include "scoreboard/ball_fill.h"
+#include "ui/readers.h"
 #include "ui/shape.h"
 #include "ui/stack.h"
 #include "ui/text.h"
@@ -118,13 +119,20 @@ ui::View overBlockView(const CardContext& c) {
       const QString text = !target.isEmpty() && !situation.isEmpty() ? target + QStringLiteral(" \u2022 ") + situation
                            : target.isEmpty()                         ? situation
                                                                       : target;
+      // The text goes first, but the balls keep their width: a badge cut to an
+      // ellipsis says nothing, so a long text takes a second line instead.
+      const QColor color = m.primary();
+      const ui::View fitted = ui::WidthReader([text, color](qreal width) {
+        return ui::MeasuringReader([=](ui::TextMeasurer& measurer, const ui::Environment&) {
+          return cardFittingText(text, DesignTypography::caption1Medium, color, 0.85, 2, ui::TextAlignment::Leading, width,
+                                 measurer)
+              .frame({.maxWidth = ui::Infinity, .alignment = ui::Leading});
+        });
+      });
       return ui::HStack(8, ui::VAlign::Center,
                         {text.isEmpty() ? ui::Empty()
-                                        : c.markAccent(cardText(text, DesignTypography::caption1Medium, m.primary())
-                                                           .minimumScaleFactor(0.85)
-                                                           .layoutPriority(2)
-                                                           .id(QStringLiteral("multiInningsText"))),
-                         ui::Spacer(), currentOverStrip(c)})
+                                        : c.markAccent(fitted.layoutPriority(2).id(QStringLiteral("multiInningsText"))),
+                         ui::Spacer(), currentOverStrip(c).fixedSize()})
           .padding(ui::Edge::Horizontal, h)
           .id(QStringLiteral("overBlock"));
     }

@@ -68,10 +68,13 @@ ui::View layoutB(const CardContext& c) {
   ui::Views rows{cardStatusRow(c), cardMatchup(c).padding(ui::Edge::Top, di ? (logos ? 4 : 0) : 8)};
   if (cxWantsOverBlock(c.p, c.f)) rows.push_back(overBlockView(c).padding(ui::Edge::Top, di ? (logos ? 6 : 0) : 12));
   rows.push_back((wantsMoment(c) ? momentLine(c) : playersRow(c)).padding(ui::Edge::Top, di ? 0 : 12));
-  const ui::View stack = ui::VStack(di ? c.diRowSpacing.value_or(8) : 0, ui::HAlign::Leading, rows)
-                             .padding(ui::Edges{di ? 0.0 : 20.0, 0, di ? 0.0 : 12.0, 0});
-  // A moment lifts the lock-screen card's fixed height so the line is never cut.
-  if (!di && !wantsMoment(c)) return stack.frame(std::nullopt, kFixedCardHeight, ui::TopLeading);
+  const ui::View rowsStack = ui::VStack(di ? c.diRowSpacing.value_or(8) : 0, ui::HAlign::Leading, rows);
+  const ui::View stack = rowsStack.padding(ui::Edges{di ? 0.0 : 20.0, 0, di ? 0.0 : 12.0, 0});
+  // A moment lifts the lock-screen card's fixed height so the line is never
+  // cut. So do rows taller than it holds (a super over's two-line cells):
+  // the bottom padding gives way first, down to half, then the card grows.
+  if (!di && !wantsMoment(c))
+    return rowsStack.padding(ui::Edges{20, 0, 6, 0}).frame({.minHeight = kFixedCardHeight, .alignment = ui::TopLeading});
   return stack;
 }
 

@@ -1,17 +1,22 @@
 // Every fixture drawn the way the user sees it, with the real fonts: the closed
-// notch at three notch widths, the opened notch and the live-activity card, in
-// both schemes, at 1x and 2x. No text's ink may fall outside the shape it sits in
-// or a frame that clips it, nothing in a closed wing may be cut, and the
-// rounded corners drawn at 8x measure the radius they were asked for.
+// notch at three notch widths, the opened notch, the live-activity card, the
+// lock-screen card and the desktop team widget, in both schemes, at 1x and 2x.
+// No text's ink may fall outside the shape it sits in or a frame that clips it,
+// no text may be cut short, and the rounded corners drawn at 8x measure the
+// radius they were asked for.
 #include "backend/games_reply.h"
+#include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_expanded_island_content.h"
 #include "island/fenwa_di_hug_content_key.h"
+#include "island/local_time_context_key.h"
 #include "match/fenwa_conversions.h"
 #include "match/fenwa_props_bridge.h"
 #include "notch/notch_view.h"
 #include "scoreboard/ball_by_ball_scoring.h"
 #include "support/pixel_probes.h"
 #include "ui/ui.h"
+#include "widget/team_widget_view.h"
+#include "widget/team_widget_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +34,29 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The island's and the card's fixtures, as paths.
 QStringList fixtures() {
-  QStringList names = QDir(QStringLiteral(TOVLIN_ISLAND_FIXTURES)).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  names << QString();  // an empty record
-  return names;
+  QStringList paths;
+  for (const QString& dir : {QStringLiteral(TOVLIN_ISLAND_FIXTURES), QStringLiteral(TOVLIN_CARD_FIXTURES)})
+    for (const QString& f : QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) paths << dir + "/" + f;
+  paths << QString();  // an empty record
+  return paths;
 }
 
-FenwaPropsBridge props(const QString& name) {
-  if (name.isEmpty()) return FenwaPropsBridge::decode(QByteArray("{}"));
-  return FenwaPropsBridge::decode(readAll(QStringLiteral(TOVLIN_ISLAND_FIXTURES "/") + name));
+// "card/pre_game": the subsystem whose fixture it is, and its name.
+QString fixtureName(const QString& path) {
+  if (path.isEmpty()) return QStringLiteral("empty");
+  const QFileInfo f(path);
+  return QFileInfo(f.path()).dir().dirName() + "/" + f.baseName();
+}
+
+FenwaPropsBridge props(const QString& path) {
+  return FenwaPropsBridge::decode(path.isEmpty() ? QByteArray("{}") : readAll(path));
+}
+
+// A clock a little before the fixtures' starts, so a coming match offers its pill.
+LocalTimeContext fixedTime() {
+  return {QDateTime(QDate(2030, 1, 5), QTime(12, 0), QTimeZone::utc()), QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedKingdom)};
 }
 
 QList<LiveGame> games() {
@@ -77,6 +96,31 @@ Scene liveActivity(const FenwaPropsBridge& p, ui::ColorScheme scheme) {
   return {card, QSizeF(360, 300), QString()};
 }
 
+Scene lockCard(const FenwaPropsBridge& p) {
+  FenwaExpoLockScreen c;
+  c.p = p;
+  c.isDI = false;
+  return {c.body(), QSizeF(360, 300), QString()};
+}
+
+// The desktop widget's own view, refresh button and pill included, at its window's size.
+Scene teamWidget(const FenwaPropsBridge& p) {
+  TeamWidgetState state;
+  state.phase = TeamWidgetState::Phase::ready;
+  state.props = p;
+  const ui::View v = teamWidgetView(state, {}, fixedTime().now, {}).environment<LocalTimeContextKey>(fixedTime());
+  return {v, QSizeF(TeamWidgetWindow::kSize), QString()};
+}
+
+// Cuts not mended yet, and why; a row listed here that stops failing fails.
+const char* knownCut(const QString& fixture, const QString& view) {
+  if (fixture == u"island/long_scores" && (view == u"lock" || view == u"widget"))
+    return "four-figure scores leave the note some 30 points, less than the longest word of the full team name";
+  if (fixture == u"card/rich_test_later_innings" && view == u"live-activity")
+    return "the current innings' overs and target share the 96-point test score block on one line";
+  return nullptr;
+}
+
 // Room around the canvas, so ink that spills off it is seen too.
 constexpr qreal kMargin = 24;
 
@@ -112,7 +156,9 @@ void checkTexts(const ui::LayoutNode& n, const QPainterPath& shape, QRectF clip,
     clip = clip.intersected(n.frame);
   }
   if (n.kind == ui::NodeKind::Text && n.textFit && n.textFit->drawing && !n.text.trimmed().isEmpty()) {
-    if (inWing && n.textFit->truncated) problems.push_back({n.text, QStringLiteral("cut short in a closed wing")});
+    // An ellipsis keeps the ink inside its frame, so a cut is its own check.
+    if (n.textFit->truncated)
+      problems.push_back({n.text, QStringLiteral("cut short to \"%1\"%2").arg(n.textFit->shownText, inWing ? QStringLiteral(" in a closed wing") : QString())});
     const QImage ink = inkOf(n, canvas, scale);
     int outside = 0;
     for (int y = 0; y < ink.height(); ++y) {
@@ -151,14 +197,18 @@ class TestViewRenders : public QObject {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<qreal>("scale");
     for (const QString& f : fixtures()) {
-      const QString name = f.isEmpty() ? QStringLiteral("empty") : QFileInfo(f).baseName();
+      const QString name = fixtureName(f);
       for (qreal scale : {1.0, 2.0}) {
         for (double w : {8.0, 200.0, 260.0})
           QTest::addRow("%s closed %g @%gx", qPrintable(name), w, scale) << f << "closed" << w << 0 << scale;
         QTest::addRow("%s open @%gx", qPrintable(name), scale) << f << "open" << 8.0 << 0 << scale;
-        for (int scheme : {0, 1})
+        QTest::addRow("%s lock @%gx", qPrintable(name), scale) << f << "lock" << 8.0 << 0 << scale;
+        for (int scheme : {0, 1}) {
           QTest::addRow("%s live-activity %s @%gx", qPrintable(name), scheme ? "light" : "dark", scale)
               << f << "live-activity" << 8.0 << scheme << scale;
+          QTest::addRow("%s widget %s @%gx", qPrintable(name), scheme ? "light" : "dark", scale)
+              << f << "widget" << 8.0 << scheme << scale;
+        }
       }
     }
   }
@@ -170,7 +220,11 @@ class TestViewRenders : public QObject {
     QFETCH(qreal, scale);
     const FenwaPropsBridge p = props(fixture);
     const ui::ColorScheme cs = scheme ? ui::ColorScheme::Light : ui::ColorScheme::Dark;
-    const Scene s = view == u"closed" ? closedNotch(p, notchWidth) : view == u"open" ? openNotch(p) : liveActivity(p, cs);
+    const Scene s = view == u"closed" ? closedNotch(p, notchWidth)
+                    : view == u"open"   ? openNotch(p)
+                    : view == u"lock"   ? lockCard(p)
+                    : view == u"widget" ? teamWidget(p)
+                                        : liveActivity(p, cs);
     const ui::Environment env = ui::Environment().withColorScheme(cs).withDisplayScale(scale);
     const ui::LayoutResult r = ui::layout(s.view, s.size, ui::defaultTextMeasurer(), env);
     const QPainterPath shape = s.shapeId.isEmpty() ? QPainterPath() : r.shapePath(s.shapeId);
@@ -178,6 +232,7 @@ class TestViewRenders : public QObject {
     checkTexts(r, shape, QRectF(QPointF(), s.size), false, s.size, scale, problems);
     QStringList lines;
     for (const Problem& pr : problems) lines << QStringLiteral("\"%1\": %2").arg(pr.text, pr.what);
+    if (const char* why = knownCut(fixtureName(fixture), view)) QEXPECT_FAIL("", why, Abort);
     QVERIFY2(problems.empty(), qPrintable(lines.join(QStringLiteral("; "))));
   }
 
