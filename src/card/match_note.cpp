@@ -1,8 +1,7 @@
 #include "card/match_note.h"
 
+#include "core/ascii.h"
 #include "design/hundred_format.h"
-
-#include <QRegularExpression>
 
 namespace tovlin {
 
@@ -16,6 +15,33 @@ std::optional<qint64> integer(const QString& text) {
 }
 
 QString twoDecimals(double v) { return QString::asprintf("%.2f", v); }
+
+// The length of a leading team word and the spaces after it ("IND need …"), 0 when there is none.
+qsizetype leadingTeamWord(QStringView t) {
+  if (t.isEmpty() || !ascii::isUpper(t[0])) return 0;
+  const qsizetype word = ascii::runEnd(t, 1, [](QChar c) { return ascii::isUpper(c) || c == u'-'; });
+  const qsizetype end = ascii::runEnd(t, word, ascii::isSpace);
+  return end > word ? end : 0;
+}
+
+// The first "<runs> off <balls>" in `t`: both numbers' digits.
+std::optional<std::pair<QString, QString>> runsOffBalls(QStringView t) {
+  for (qsizetype i = 0; i < t.size();) {
+    const qsizetype runsEnd = ascii::runEnd(t, i, ascii::isDigit);
+    if (runsEnd == i) {
+      ++i;
+      continue;
+    }
+    const qsizetype offAt = ascii::runEnd(t, runsEnd, ascii::isSpace);
+    const qsizetype ballsAt = ascii::runEnd(t, offAt + 3, ascii::isSpace);
+    if (offAt > runsEnd && t.mid(offAt, 3) == u"off" && ballsAt > offAt + 3) {
+      const qsizetype ballsEnd = ascii::runEnd(t, ballsAt, ascii::isDigit);
+      if (ballsEnd > ballsAt) return std::pair{t.mid(i, runsEnd - i).toString(), t.mid(ballsAt, ballsEnd - ballsAt).toString()};
+    }
+    i = runsEnd;  // a later start inside the same digits meets the same text after them
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -52,26 +78,19 @@ MatchNoteLines computeMatchNoteLines(const FenwaPropsBridge& p) {
     return lines;
   }
   if (status == u"2nd Innings") {
-    static const QRegularExpression teamWord(QStringLiteral("^[A-Z][A-Z\\-]*\\s+"));
-    static const QRegularExpression needOff(QStringLiteral("([0-9]+)\\s+off\\s+([0-9]+)"));
-    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
     const QString t = p.matchSituation.value_or(p.overLeftText.value_or(QString()));
 
     MatchNoteLines lines;
     lines.isChase = true;
     QString primary = t;
-    primary.remove(teamWord);  // anchored: at most the first word
+    primary.remove(0, leadingTeamWord(t));
     primary.replace(QStringLiteral(" balls"), QString()).replace(QStringLiteral(" ball"), QString());
     if (!primary.isEmpty()) primary[0] = primary[0].toUpper();
     lines.primary = primary;
 
-    const auto m = needOff.match(t);
-    if (m.hasMatch()) {
-      QList<qint64> numbers;
-      for (const QString& piece : m.captured(0).split(nonDigit, Qt::SkipEmptyParts))
-        if (const auto n = integer(piece)) numbers << *n;
-      if (numbers.size() >= 2 && numbers[1] >= 1)
-        lines.secondary = QStringLiteral("RRR: ") + twoDecimals(numbers[0] / (numbers[1] / 6.0));
+    if (const auto need = runsOffBalls(t)) {
+      const auto runs = integer(need->first), balls = integer(need->second);
+      if (runs && balls && *balls >= 1) lines.secondary = QStringLiteral("RRR: ") + twoDecimals(*runs / (*balls / 6.0));
     }
     return lines;
   }

@@ -1,6 +1,8 @@
 #include "match/status_rules.h"
 
-#include <QRegularExpression>
+#include <QList>
+
+#include <algorithm>
 
 namespace tovlin {
 
@@ -23,9 +25,12 @@ QString cxBreakBadge(const QString& status) {
   const QString s = status.toLower();
   if (s.contains(QLatin1StringView("stump"))) {
     // Any decimal digit counts, not only ASCII ones.
-    static const QRegularExpression digits(QStringLiteral("\\d+"), QRegularExpression::UseUnicodePropertiesOption);
-    const auto m = digits.match(status);
-    return m.hasMatch() ? QStringLiteral("Stumps, Day ") + m.captured(0) : QStringLiteral("Stumps");
+    const QList<uint> points = status.toUcs4();
+    const auto digit = [](uint p) { return QChar::isDigit(char32_t(p)); };
+    const auto first = std::find_if(points.begin(), points.end(), digit);
+    if (first == points.end()) return QStringLiteral("Stumps");
+    const auto end = std::find_if_not(first, points.end(), digit);
+    return QStringLiteral("Stumps, Day ") + QString::fromUcs4(reinterpret_cast<const char32_t*>(&*first), end - first);
   }
   static const std::pair<const char*, const char*> badges[] = {
       {"lunch", "Lunch"}, {"tea", "Tea"}, {"innings break", "Innings Break"}, {"drinks", "Drinks"}, {"bad light", "Bad Light"}};

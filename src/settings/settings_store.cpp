@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include "core/ascii.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cmath>
@@ -243,8 +244,8 @@ QVariant normalized(const QVariant& v) {
 }  // namespace
 
 QString SettingsStore::pathForDomain(const QString& domain) {
-  static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
-  if (!name.match(domain).hasMatch()) return {};
+  const auto nameChar = [](QChar c) { return ascii::isLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'-'; };
+  if (domain.isEmpty() || !ascii::isLetterOrDigit(domain[0]) || ascii::runEnd(domain, 1, nameChar) != domain.size()) return {};
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
   // Relative values are invalid by the base-directory rules and ignored.
   if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.config");

@@ -1,5 +1,7 @@
 #include "widget/widget_reload.h"
 
+#include "core/ascii.h"
+
 #include "widget/guarded_file.h"
 #include "widget/shared_container.h"
 
@@ -7,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -21,8 +22,9 @@ constexpr qint64 kStampMaxBytes = 256;
 
 // The kind names a file: only plain names are accepted.
 bool plainKind(const QString& kind) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]{1,100}$"));
-  return re.match(kind).hasMatch() && kind != u"." && kind != u"..";
+  const auto nameChar = [](QChar c) { return ascii::isLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'-'; };
+  return !kind.isEmpty() && kind.size() <= 100 && ascii::runEnd(kind, 0, nameChar) == kind.size() && kind != u"." &&
+         kind != u"..";
 }
 
 std::optional<QString> reloadDir() {

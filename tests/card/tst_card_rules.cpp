@@ -266,6 +266,11 @@ class TestCardRules : public QObject {
                                    << MatchNoteLines{"India need 46 runs from 28", "", true};
     QTest::addRow("over text fallback") << "2nd Innings" << OptText() << OptText("need 10 off 12") << OptText()
                                         << MatchNoteLines{"Need 10 off 12", "RRR: 5.00", true};
+    // The first digits followed by "off" and more digits, whatever spaces sit between.
+    QTest::addRow("off after other numbers") << "2nd Innings" << OptText("NZ 2 down, need 45  off\t30 balls") << OptText()
+                                             << OptText() << MatchNoteLines{"2 down, need 45  off\t30", "RRR: 9.00", true};
+    QTest::addRow("off glued to letters") << "2nd Innings" << OptText("need 12x off 3 or 9 offx 2") << OptText() << OptText()
+                                          << MatchNoteLines{"Need 12x off 3 or 9 offx 2", "", true};
     QTest::addRow("empty chase") << "2nd Innings" << OptText() << OptText() << OptText() << MatchNoteLines{"", "", true};
     QTest::addRow("break") << "Innings Break" << OptText("x") << OptText("y") << OptText() << MatchNoteLines{};
     QTest::addRow("finished") << "Finished" << OptText("x") << OptText("y") << OptText() << MatchNoteLines{};

@@ -50,6 +50,11 @@ class TstTeamIdentity : public QObject {
     QTest::newRow("lower kept") << "rcb" << "rcb";
     QTest::newRow("three digits not age group") << "IND123" << "IND123";
     QTest::newRow("five letters not age group") << "ABCDE19" << "ABCDE19";
+    QTest::newRow("two letters one digit") << "AB1" << "AB";
+    QTest::newRow("one letter not age group") << "A19" << "A19";
+    QTest::newRow("U without digits") << "INDU" << "INDU";
+    QTest::newRow("digits beyond the BMP") << QString::fromUtf8("AB\U0001D7D9\U0001D7E1") << "AB";
+    QTest::newRow("trailing newline not age group") << "IND19\n" << "IND19\n";
     QTest::newRow("empty") << "" << "";
   }
   void stripW() {

@@ -167,6 +167,11 @@ class TstMatchStatus : public QObject {
     QTest::newRow("date only") << "2025-12-18" << QString();
     QTest::newRow("bad month") << "2025-13-01T00:00:00Z" << QString();
     QTest::newRow("words") << "tomorrow at 7" << QString();
+    QTest::newRow("point without digits") << "2025-12-18T18:20:00.Z" << QString();
+    QTest::newRow("offset hour 24") << "2025-12-18T18:20:00+24:00" << QString();
+    QTest::newRow("short offset") << "2025-12-18T18:20:00+053" << QString();
+    QTest::newRow("trailing newline") << "2025-12-18T18:20:00Z\n" << QString();
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0662025-12-18T18:20:00Z") << QString();
     QTest::newRow("empty") << "" << QString();
   }
   void localStartTime() {

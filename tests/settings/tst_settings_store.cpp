@@ -171,7 +171,8 @@ void TestSettingsStore::pathForDomainFollowsXdgConfigHome() {
   QCOMPARE(SettingsStore::pathForDomain(QStringLiteral("d")), QDir::homePath() + QStringLiteral("/.config/tovlin/d.json"));
   QVERIFY(SettingsStore::pathForDomain(QStringLiteral("../escape")).isEmpty());
   QVERIFY(SettingsStore::pathForDomain(QStringLiteral("a/b")).isEmpty());
-  QVERIFY(SettingsStore::pathForDomain(QString()).isEmpty());
+  for (const char* bad : {"", ".hidden", "-x", "a b", "name\n", "caf\xc3\xa9"})
+    QVERIFY2(SettingsStore::pathForDomain(QString::fromUtf8(bad)).isEmpty(), bad);
   if (!saved.isEmpty()) qputenv("XDG_CONFIG_HOME", saved);
 }
 
