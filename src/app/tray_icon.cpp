@@ -3,18 +3,72 @@
 #include "notch/notch_model.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <iterator>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initAppIconResource() { Q_INIT_RESOURCE(app_icon); }
 
 namespace tovlin {
 
+namespace {
+
+constexpr int kIconSizes[] = {TOVLIN_APP_ICON_SIZES};
+
+// The app icon from the PNGs drawn at build time, each read only when a size
+// is asked for. QIcon's own file engine reads every file at once and probes
+// every image plugin (loading QtSvg) to learn that a .png is a PNG.
+class AppIconEngine : public QIconEngine {
+ public:
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int want = qMax(size.width(), size.height());
+    int pick = kIconSizes[std::size(kIconSizes) - 1];
+    for (int s : kIconSizes) {
+      if (s >= want) {
+        pick = s;
+        break;
+      }
+    }
+    QImage image = QImageReader(QStringLiteral(":/tovlin/icon/%1.png").arg(pick), "png").read();
+    if (image.isNull()) return {};
+    if (image.size() != size) image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pm = QPixmap::fromImage(std::move(image));
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+    }
+    return pm;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = qMin(size.width(), size.height());
+    return QSize(side, side);
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int s : kIconSizes) sizes.append(QSize(s, s));
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new AppIconEngine; }
+  QString key() const override { return QStringLiteral("tovlin-app-icon"); }
+};
+
+}  // namespace
+
 QIcon TrayIcon::appIcon() {
   initAppIconResource();
-  return QIcon(QStringLiteral(":/tovlin/tovlin-notch.svg"));
+  return QIcon(new AppIconEngine);
 }
 
 TrayIcon::TrayIcon(NotchModel& model, NotchMenuActions actions, LogLine log, QObject* parent)
