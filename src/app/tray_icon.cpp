@@ -38,7 +38,9 @@ class AppIconEngine : public QIconEngine {
         break;
       }
     }
-    QImage image = QImageReader(QStringLiteral(":/tovlin/icon/%1.png").arg(pick), "png").read();
+    QImageReader reader(QStringLiteral(":/tovlin/icon/%1.png").arg(pick), "png");
+    reader.setAutoDetectImageFormat(false);  // else every image plugin is loaded and asked first
+    QImage image = reader.read();
     if (image.isNull()) return {};
     if (image.size() != size) image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmap pm = QPixmap::fromImage(std::move(image));

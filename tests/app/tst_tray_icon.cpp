@@ -102,6 +102,23 @@ class TestTrayIcon : public QObject {
     delete watcher_;
   }
 
+  // The icon comes at the sizes trays ask for (shipped or scaled), in every
+  // mode, without loading an SVG renderer or an image plugin.
+  void appIconNeedsNoSvgRenderer() {
+    const QIcon icon = TrayIcon::appIcon();
+    for (int size : {16, 22, 30, 44, 256}) {
+      const QImage image = icon.pixmap(size, size).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      QVERIFY(qAlpha(image.pixel(size / 2, size / 2)) == 255);  // the icon's opaque middle
+      QVERIFY(!icon.pixmap(size, size, QIcon::Disabled).isNull());
+    }
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY(!loaded.contains("libQt6Svg"));
+    QVERIFY(!loaded.contains("/imageformats/"));
+  }
+
   void hostSeesTheMenuAndTheStatusFollowsTheService() {
     AppRig rig;
     rig.backend.listReplies = {gamesReply({game(1, "IND", "AUS"), game(2, "ENG", "PAK"), game(3, "NZ", "SA")})};
