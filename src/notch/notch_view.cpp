@@ -227,7 +227,7 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
       glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade)
             : ui::Empty();
   return ui::Animated(
-             QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring,
+             QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring, 0, 1,
              [self, closed, isExpanded, shown, closing, glowsView](qreal progress) {
                const qreal p = std::clamp<qreal>(progress, 0, 1);
                const ui::View content = ui::ZStack(ui::Top, {shown}).id(QStringLiteral("content"));

@@ -29,12 +29,13 @@ class IndicatorNode final : public Node {
       out.value = 0;
     }
   }
+  qreal paintedValue(const LayoutNode& n) const override { return int(n.value * 8) % 8; }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     QPainter& p = *pc.painter;
     const QColor base = foreground(n.env).color(n.env.colorScheme());
     const QPointF c = n.frame.center();
     const qreal r = std::min(n.frame.width(), n.frame.height()) / 2;
-    const int lead = int(n.value * 8) % 8;
+    const int lead = int(paintedValue(n));
     p.save();
     for (int i = 0; i < 8; ++i) {
       QColor col = base;

@@ -43,6 +43,10 @@ Host::Host(QWidget* parent) : QWidget(parent) {
   frameTimer_.setSingleShot(true);
   frameTimer_.setInterval(kFrameMs);
   connect(&frameTimer_, &QTimer::timeout, this, &Host::nextFrame);
+  layoutSoon_.setSingleShot(true);
+  layoutSoon_.setInterval(0);
+  // A hidden host lays out when it is shown and painted.
+  connect(&layoutSoon_, &QTimer::timeout, this, [this] { if (isVisible()) layoutNow(); });
   connect(&ImageCache::instance(), &ImageCache::imageArrived, this, [this](const QUrl& url) {
     if (result_.imageUrls.contains(url)) invalidate();
   });
@@ -62,16 +66,28 @@ void Host::setEnvironment(const Environment& env) {
   invalidate();
 }
 
+// Laid out before anything is painted: a change that draws the same pixels
+// (a refresh with the same content) paints nothing.
 void Host::invalidate() {
   rebuild_ = true;
   dirty_ = true;
-  update();
+  if (!layoutSoon_.isActive()) layoutSoon_.start();
 }
 
-// Only time moved: the same tree, laid out with the springs' new values.
+// Only time moved: the same tree, laid out with the springs' new values. A
+// frame that draws what the last one drew (a spring past its clamp, a fade
+// below a visible step) is not painted.
 void Host::nextFrame() {
   dirty_ = true;
-  update();
+  if (isVisible()) layoutNow();
+}
+
+void Host::requestPaint(const QRectF& damage) {
+  const QRect points = damage.toAlignedRect() & rect();
+  if (points.isEmpty()) return;
+  const qreal dpr = devicePixelRatioF();
+  stale_ |= QRectF(QPointF(points.topLeft()) * dpr, QSizeF(points.size()) * dpr).toAlignedRect();
+  update(points);
 }
 
 void Host::layoutNow() {
@@ -91,49 +107,80 @@ void Host::layoutNow() {
     tree_ = build_ ? build_() : View();
     rebuild_ = false;
   }
-  result_ = ui::layout(tree_, QSizeF(size()), o);
+  LayoutResult next = ui::layout(tree_, QSizeF(size()), o);
   store_.endFrame();
+  const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(result_, next);
+  result_ = std::move(next);
   collectAreas();
   ++renders_;
   // Areas move under a still pointer (the notch opening): hover follows the new layout.
   if (pointer_) updateHover(pointer_);
+  const bool wasAnimating = animating_;
   animating_ = result_.animating || store_.isAnimating();
   if (animating_) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
+  requestPaint(damage);
+  // Settled after an animation: the layers kept from frame to frame go (after
+  // the last frame is painted), and the allocator hands the freed pages back.
+  if (wasAnimating && !animating_) {
+    releasePending_ = true;
+    if (stale_.isEmpty()) releaseMemory();
+  }
   emit laidOut();
 }
 
-void Host::paintEvent(QPaintEvent*) {
+void Host::releaseMemory() {
+  releasePending_ = false;
+  detail::releaseFrameMemory();
+  malloc_trim(0);
+}
+
+void Host::paintEvent(QPaintEvent* e) {
   layoutNow();
   const qreal dpr = devicePixelRatioF();
   const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-  if (buffer_.size() != px) buffer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  if (buffer_.size() != px) {
+    buffer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    fullPaint_ = true;
+  }
   buffer_.setDevicePixelRatio(dpr);
-  buffer_.fill(Qt::transparent);
-  {
+  const QRect asked = QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr).toAlignedRect();
+  // Only what changed is painted again, on top of the picture of the last paint.
+  const QRect area = fullPaint_ ? buffer_.rect() : (asked | stale_) & buffer_.rect();
+  if (area == buffer_.rect()) {
+    buffer_.fill(Qt::transparent);
     QPainter bp(&buffer_);
     paint(result_, bp);
+  } else if (!area.isEmpty()) {
+    QImage part(buffer_.bits() + qsizetype(area.y()) * buffer_.bytesPerLine() + area.x() * 4, area.width(),
+                area.height(), buffer_.bytesPerLine(), buffer_.format());
+    part.setDevicePixelRatio(dpr);
+    part.fill(Qt::transparent);
+    QPainter bp(&part);
+    bp.translate(-QPointF(area.topLeft()) / dpr);
+    paint(result_, bp);
   }
+  stale_ = {};
+  fullPaint_ = false;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   // In bands: the raster engine hands a blit of more than about a hundred rows
   // to its thread pool, whose wake-ups cost more than the copy.
   constexpr int kBandRows = 64;
-  for (int y = 0; y < buffer_.height(); y += kBandRows) {
-    const QRect band(0, y, buffer_.width(), std::min(kBandRows, buffer_.height() - y));
-    p.drawImage(QRectF(QPointF(0, y / dpr), QSizeF(band.size()) / dpr), buffer_, band);
+  const QRect shown = asked & buffer_.rect();
+  for (int y = shown.top(); y <= shown.bottom(); y += kBandRows) {
+    const QRect band(shown.left(), y, shown.width(), std::min(kBandRows, shown.bottom() + 1 - y));
+    p.drawImage(QRectF(QPointF(band.topLeft()) / dpr, QSizeF(band.size()) / dpr), buffer_, band);
   }
-  // Settled after an animation: the layers kept from frame to frame go, and the
-  // allocator hands the freed pages back.
-  if (!animating_ && wasAnimating_) {
-    detail::releaseFrameMemory();
-    malloc_trim(0);
-  }
-  wasAnimating_ = animating_;
+  p.end();
+  if (releasePending_ && !animating_) releaseMemory();
+  emit painted();
 }
 
 void Host::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  fullPaint_ = true;
   invalidate();
+  update();
 }
 
 QRegion Host::region(const QString& id) const {

@@ -45,6 +45,8 @@ class Host : public QWidget {
   int renderCount() const { return renders_; }
   // True from a frame that asked for another until a frame that did not.
   bool isAnimating() const { return animating_; }
+  // What the widget shows, as last painted (device pixels).
+  const QImage& picture() const { return buffer_; }
 
  public slots:
   // The view's inputs changed: render again.
@@ -53,6 +55,8 @@ class Host : public QWidget {
  signals:
   // After each layout; `region(id)` may have changed.
   void laidOut();
+  // After each paint. A layout that changes no pixel is not painted.
+  void painted();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -84,6 +88,9 @@ class Host : public QWidget {
   static constexpr qreal kDragSlop = 4;
   void collectAreas();
   void nextFrame();
+  // Asks Qt to repaint what the last layout changed, in widget points.
+  void requestPaint(const QRectF& damage);
+  void releaseMemory();
   std::vector<const Area*> areasAt(QPointF p) const;
   void updateHover(std::optional<QPointF> p);
 
@@ -99,13 +106,18 @@ class Host : public QWidget {
   View tree_;
   bool rebuild_ = true;
   LayoutResult result_;
+  // Device pixels of buffer_ that no longer show result_; buffer_ holds the
+  // picture of the last paint everywhere else.
+  QRect stale_;
+  bool fullPaint_ = true;  // nothing painted yet, or the tree drawn differently
+  QTimer layoutSoon_;      // a change lays out on the next turn of the loop, then paints what moved
+  bool releasePending_ = false;
   std::vector<Area> areas_;  // of result_, in paint order
   bool dirty_ = true;
   int renders_ = 0;
   QElapsedTimer clock_;
   QTimer frameTimer_;
   bool animating_ = false;
-  bool wasAnimating_ = false;
   QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
   std::optional<QPointF> pointer_;

@@ -108,6 +108,12 @@ class Node : public std::enable_shared_from_this<Node> {
   // and the store's record that it is still there); false when it no longer holds.
   virtual bool refresh(LayoutNode& n, LayoutContext& ctx) const;
   virtual void paint(const LayoutNode& n, PaintContext& pc) const;
+  // What of n.value painting reads: two placements that differ only in values
+  // with the same answer draw the same pixels (a clamped progress, a spinner's step).
+  virtual qreal paintedValue(const LayoutNode& n) const { return n.value; }
+  // How far past its bounds (points) painting reads what lies under it (a
+  // backdrop blur); negative when it reads nothing.
+  virtual qreal backdropReach() const { return -1; }
 
   // Drawing transform (scale and offset effects) about the node's frame.
   virtual QTransform transform(const LayoutNode& n) const { return {}; }

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cmath>
 #include <cstring>
 #include <list>
+#include <optional>
 
 namespace tovlin::ui::detail {
 
@@ -344,6 +346,95 @@ void applyMask(QImage& layer, const QTransform& toLayer, const std::function<voi
     }
   }
   giveImage(std::move(mask));
+}
+
+namespace {
+// Premultiplied pixel arithmetic on two channels at a time, rounding as the
+// raster engine does, so a layer drawn pixel for pixel matches its own blit.
+inline uint byteMul(uint x, uint a) {
+  uint t = (x & 0xff00ff) * a;
+  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+  x = ((x >> 8) & 0xff00ff) * a;
+  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+  return x | t;
+}
+// x·a + y·b with a + b = 256.
+inline uint mix256(uint x, uint a, uint y, uint b) {
+  uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+  t = (t >> 8) & 0xff00ff;
+  x = (((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b) & 0xff00ff00;
+  return x | t;
+}
+inline void blendOver(QRgb& d, uint s) {
+  const uint a = s >> 24;
+  d = a == 255 ? s : s + byteMul(d, 255 - a);
+}
+
+// The device pixels a rectangular clip lets through, as the raster engine rounds them.
+std::optional<QRect> deviceClip(QPainter& p) {
+  if (!p.hasClipping()) return QRect(-1 << 24, -1 << 24, 1 << 25, 1 << 25);
+  const QTransform m = p.deviceTransform();
+  if (m.type() > QTransform::TxScale) return std::nullopt;
+  const QRectF c = m.mapRect(p.clipBoundingRect());
+  return QRect(QPoint(qRound(c.left()), qRound(c.top())), QPoint(qRound(c.right()) - 1, qRound(c.bottom()) - 1));
+}
+}  // namespace
+
+bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, qreal opacity) {
+  QImage* img = paintedImage(p);
+  if (!img || src.format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxScale ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver || toDevice.m11() <= 0 || toDevice.m22() <= 0)
+    return false;
+  const std::optional<QRect> clip = deviceClip(p);
+  if (!clip) return false;
+  const uint ca = uint(qBound(0, qRound(p.opacity() * opacity * 255), 255));
+  const QRect area = toDevice.mapRect(QRectF(src.rect())).toAlignedRect() & *clip & img->rect();
+  if (ca == 0 || area.isEmpty() || src.isNull()) return true;
+  const int sw = src.width(), sh = src.height();
+  const qreal sx = toDevice.m11(), sy = toDevice.m22(), tx = toDevice.dx(), ty = toDevice.dy();
+  if (sx == 1 && sy == 1 && tx == std::round(tx) && ty == std::round(ty)) {
+    const int ox = int(tx), oy = int(ty);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y - oy)) + (area.left() - ox);
+      auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
+      for (int x = 0; x < area.width(); ++x) {
+        uint c = s[x];
+        if (!c) continue;
+        if (ca != 255) c = byteMul(c, ca);
+        blendOver(d[x], c);
+      }
+    }
+    return true;
+  }
+  // Bilinear about pixel centres; outside the source is clear, which softens the edges.
+  std::vector<int> x0(size_t(area.width()));
+  std::vector<uint> wx(size_t(area.width()));
+  for (int i = 0; i < area.width(); ++i) {
+    const qreal f = (area.left() + i + 0.5 - tx) / sx - 0.5, fl = std::floor(f);
+    x0[size_t(i)] = int(fl);
+    wx[size_t(i)] = std::min(255u, uint((f - fl) * 256));
+  }
+  auto at = [&](const QRgb* row, int x) -> uint { return row && x >= 0 && x < sw ? row[x] : 0; };
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
+    const int y0 = int(fl);
+    const uint wy = std::min(255u, uint((f - fl) * 256));
+    const auto* r0 = y0 >= 0 && y0 < sh ? reinterpret_cast<const QRgb*>(src.constScanLine(y0)) : nullptr;
+    const auto* r1 = y0 + 1 >= 0 && y0 + 1 < sh ? reinterpret_cast<const QRgb*>(src.constScanLine(y0 + 1)) : nullptr;
+    if (!r0 && !r1) continue;
+    auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
+    for (int i = 0; i < area.width(); ++i) {
+      const int xa = x0[size_t(i)];
+      const uint tl = at(r0, xa), tr = at(r0, xa + 1), bl = at(r1, xa), br = at(r1, xa + 1);
+      if (!(tl | tr | bl | br)) continue;
+      const uint w = wx[size_t(i)];
+      uint c = mix256(mix256(tl, 256 - w, tr, w), 256 - wy, mix256(bl, 256 - w, br, w), wy);
+      if (!c) continue;
+      if (ca != 255) c = byteMul(c, ca);
+      blendOver(d[i], c);
+    }
+  }
+  return true;
 }
 
 // Paint once clipped to the frame, then give back, in the curved corners, as

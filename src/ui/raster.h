@@ -44,6 +44,12 @@ bool fillFromSprite(QPainter& p, const Shape& shape, const QRectF& frame, const 
 bool paintClippedInPlace(QPainter& p, const Shape& shape, const QRectF& frame, const QRect& cull,
                          const std::function<void()>& paintContent);
 
+// Draws `src` (premultiplied) over the painter's image through `toDevice`
+// (source pixels to device pixels: scale and translation), at `opacity`:
+// bilinear unless pixel for pixel; clear source pixels cost almost nothing.
+// False, with nothing drawn, when the painter's pixels or clip are out of reach.
+bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, qreal opacity);
+
 // Offscreen images from a small per-thread pool (fresh large images cost page
 // faults every frame).
 QImage takeImage(QSize size);

@@ -4,6 +4,9 @@
 #include "ui/layout_cache.h"
 #include "ui/node.h"
 
+#include <algorithm>
+#include <limits>
+
 
 namespace tovlin::ui {
 
@@ -95,8 +98,8 @@ class MeasuringReaderNode final : public BuilderNode {
 
 class AnimatedNode final : public BuilderNode {
  public:
-  AnimatedNode(QString key, qreal target, Spring s, std::function<View(qreal)> f)
-      : key_(std::move(key)), target_(target), spring_(s), f_(std::move(f)) {}
+  AnimatedNode(QString key, qreal target, Spring s, qreal lo, qreal hi, std::function<View(qreal)> f)
+      : key_(std::move(key)), target_(target), spring_(s), lo_(lo), hi_(hi), f_(std::move(f)) {}
 
  protected:
   bool pure() const override { return false; }  // built from the spring's value, which moves
@@ -104,7 +107,9 @@ class AnimatedNode final : public BuilderNode {
   Proposal buildKey(const Proposal&, LayoutContext& ctx) const override { return {value(ctx), std::nullopt}; }
 
  private:
-  qreal value(LayoutContext& ctx) const { return ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_; }
+  qreal value(LayoutContext& ctx) const {
+    return std::clamp(ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_, lo_, hi_);
+  }
 
  public:
 
@@ -112,6 +117,7 @@ class AnimatedNode final : public BuilderNode {
   QString key_;
   qreal target_;
   Spring spring_;
+  qreal lo_, hi_;
   std::function<View(qreal)> f_;
 };
 
@@ -125,7 +131,14 @@ View MeasuringReader(std::function<View(TextMeasurer&, const Environment&)> buil
   return makeView(std::make_shared<MeasuringReaderNode>(std::move(build)));
 }
 View Animated(const QString& key, qreal target, Spring spring, std::function<View(qreal)> build) {
-  return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, std::move(build)));
+  constexpr qreal kAll = std::numeric_limits<qreal>::infinity();
+  return Animated(key, target, spring, -kAll, kAll, std::move(build));
+}
+View Animated(const QString& key, qreal target, Spring spring, qreal lo, qreal hi, std::function<View(qreal)> build) {
+  if (std::isnan(lo) || std::isnan(hi) || hi < lo) lo = hi = std::numeric_limits<qreal>::quiet_NaN();
+  const qreal low = std::isnan(lo) ? -std::numeric_limits<qreal>::infinity() : lo;
+  const qreal high = std::isnan(hi) ? std::numeric_limits<qreal>::infinity() : hi;
+  return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, low, high, std::move(build)));
 }
 
 }  // namespace tovlin::ui

@@ -23,5 +23,9 @@ View MeasuringReader(std::function<View(TextMeasurer& measurer, const Environmen
 // target changes. `key` names the number among the host's animation state;
 // without a host (tests, renderToImage) the number is the target.
 View Animated(const QString& key, qreal target, Spring spring, std::function<View(qreal value)> build);
+// The same, with the value `build` sees held within [lo, hi]: while the spring
+// overshoots past them the content is the same nodes, so nothing is painted.
+View Animated(const QString& key, qreal target, Spring spring, qreal lo, qreal hi,
+              std::function<View(qreal value)> build);
 
 }  // namespace tovlin::ui

@@ -115,6 +115,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   const QTransform toDevice = it->toLayer.inverted() * effect * m;
   const bool exact = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx()) &&
                      toDevice.dy() == std::round(toDevice.dy());
+  if (compositeOnto(p, it->image, toDevice, opacity)) return true;
   p.save();
   p.setWorldTransform(toDevice * QTransform::fromScale(1 / dpr, 1 / dpr));
   p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
@@ -192,6 +193,61 @@ void releaseFrameMemory() {
 }
 
 }  // namespace detail
+
+namespace {
+
+// Strokes and glyph overhangs reach a little past the bounds (as for culling).
+constexpr qreal kPaintMargin = 4;
+
+bool paintsAlike(const LayoutNode& a, const LayoutNode& b) {
+  if (a.node != b.node || a.kind != b.kind || a.frame != b.frame || a.ghost != b.ghost ||
+      a.children.size() != b.children.size() || a.textFit != b.textFit || a.env.identity() != b.env.identity() ||
+      a.image.cacheKey() != b.image.cacheKey())
+    return false;
+  return !a.node || a.node->paintedValue(a) == b.node->paintedValue(b);
+}
+
+// Whole subtrees that differ in themselves, children alike in place recursed
+// into: what a node draws follows from its own placement and its children's.
+void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& parent, QRectF& out) {
+  if (!paintsAlike(a, b)) {
+    out |= parent.mapRect(a.bounds) | parent.mapRect(b.bounds);
+    return;
+  }
+  const QTransform t = (b.node ? b.node->transform(b) : QTransform()) * parent;
+  for (size_t i = 0; i < a.children.size(); ++i) collectDamage(a.children[i], b.children[i], t, out);
+}
+
+// A view that reads what lies under it repaints whole when damage reaches it,
+// with all it reads.
+bool widenForBackdrops(const LayoutNode& n, const QTransform& parent, QRectF& damage) {
+  bool grew = false;
+  if (n.node) {
+    const qreal reach = n.node->backdropReach();
+    if (reach >= 0) {
+      const QRectF b = parent.mapRect(n.bounds).adjusted(-reach - kPaintMargin, -reach - kPaintMargin,
+                                                         reach + kPaintMargin, reach + kPaintMargin);
+      if (b.intersects(damage) && !damage.contains(b)) {
+        damage |= b;
+        grew = true;
+      }
+    }
+  }
+  const QTransform t = (n.node ? n.node->transform(n) : QTransform()) * parent;
+  for (const LayoutNode& c : n.children) grew = widenForBackdrops(c, t, damage) || grew;
+  return grew;
+}
+
+}  // namespace
+
+QRectF paintDamage(const LayoutNode& before, const LayoutNode& after) {
+  QRectF damage;
+  collectDamage(before, after, QTransform(), damage);
+  if (damage.isEmpty()) return {};
+  damage.adjust(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin);
+  for (int i = 0; i < 4 && widenForBackdrops(after, QTransform(), damage); ++i) {}
+  return damage;
+}
 
 void paint(const LayoutResult& result, QPainter& painter) {
   painter.save();

@@ -22,6 +22,9 @@ class ShapeNode final : public detail::Node {
     return shape_;
   }
 
+  qreal backdropReach() const override {
+    return mode_ == Mode::Fill && paint_.kind() == Paint::Kind::Material ? blurRadius(paint_.material()) : -1;
+  }
   void paint(const LayoutNode& n, detail::PaintContext& pc) const override {
     QPainter& p = *pc.painter;
     const Paint paint = paint_.isNone() ? foreground(n.env) : paint_.resolved(n.env.colorScheme());
@@ -29,9 +32,8 @@ class ShapeNode final : public detail::Node {
     if (mode_ == Mode::Fill) {
       if (paint.kind() == Paint::Kind::Material) {
         // A material blurs what is behind it, then veils it with its tint.
-        static const qreal blur[] = {6, 10, 16, 22, 30};
         const QPainterPath path = shape_.path(r);
-        detail::blurBackdrop(p, path, blur[int(paint.material())]);
+        detail::blurBackdrop(p, path, blurRadius(paint.material()));
         detail::fillPath(p, path, n.frame, paint, n.env);
         return;
       }
@@ -60,6 +62,10 @@ class ShapeNode final : public detail::Node {
   }
 
  private:
+  static qreal blurRadius(Material m) {
+    static const qreal blur[] = {6, 10, 16, 22, 30};
+    return blur[int(m)];
+  }
   // Edges on device pixels, so a rectangle one pixel high is one crisp pixel.
   static QRectF snapToPixels(QPainter& p, const QRectF& r) {
     const QTransform t = p.deviceTransform();

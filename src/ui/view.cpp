@@ -415,6 +415,11 @@ class TransitionNode final : public ModifierNode {
     appear(n, ctx, [&] { held = refreshChildren(n, ctx); });
     return held;
   }
+  qreal paintedValue(const LayoutNode& n) const override {
+    const qreal p = qBound(0.0, n.value, 1.0);
+    if (p >= 0.999) return 1;
+    return t_.fades && p <= 0.001 ? 0 : p;
+  }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const qreal p = qBound(0.0, n.value, 1.0);
     if (p >= 0.999) return paintChildren(n, pc);

@@ -4,6 +4,7 @@
 #include "ui/image_cache.h"
 #include "ui/ui.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace tovlin::ui;
@@ -21,6 +22,7 @@ class TestHost : public QObject {
   void wheelScrollsAndStaysInRange();
   void dragScrollsWhereTheViewIsDrawn();
   void spinnerAsksForFewFrames();
+  void framesPaintWhatChangedOnly();
 };
 
 void TestHost::idleHostSchedulesNothing() {
@@ -233,6 +235,50 @@ void TestHost::spinnerAsksForFewFrames() {
   host.layoutNow();
   QVERIFY(host.isAnimating());
   QCOMPARE(host.lastLayout().frameIntervalMs, 100);
+}
+
+// Each frame repaints only what moved, over the picture of the last paint: the
+// result must be the picture a whole paint of the same layout gives, at either
+// scale (QT_SCALE_FACTOR); a frame that changes no pixel (a spring past its
+// clamp) is not painted.
+void TestHost::framesPaintWhatChangedOnly() {
+  {
+    Host host;
+    host.resize(300, 120);
+    bool open = false;
+    host.setView([&] {
+      const View still = Text("still").padding(6).background(RoundedRectangle(8).fill(Qt::darkGray)).id("still");
+      const View moving = Animated("w", open ? 1 : 0, {0.25, 0.6}, 0, 1, [](qreal c) {
+        return ZStack({Color(Qt::black), Text("moving").foregroundColor(Qt::white)})
+            .frame(80 + 160 * c, 30 + 60 * c)
+            .clipShape(UnevenRoundedRectangle({0, 12 + 10 * c, 12 + 10 * c, 0}, CornerStyle::Continuous));
+      });
+      return VStack(4, HAlign::Center, {still, moving}).frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = Top});
+    });
+    int paints = 0, mismatches = 0;
+    QObject::connect(&host, &Host::painted, [&] {
+      ++paints;
+      QImage whole(host.picture().size(), QImage::Format_ARGB32_Premultiplied);
+      whole.setDevicePixelRatio(host.picture().devicePixelRatio());
+      whole.fill(Qt::transparent);
+      {
+        QPainter p(&whole);
+        paint(host.lastLayout(), p);
+      }
+      if (whole != host.picture()) ++mismatches;
+    });
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(paints > 0);
+    open = true;
+    host.invalidate();
+    QTRY_VERIFY_WITH_TIMEOUT(host.isAnimating(), 2000);
+    const int renders = host.renderCount(), before = paints;
+    QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+    QCOMPARE(mismatches, 0);
+    QVERIFY(paints - before > 3);
+    QVERIFY2(paints - before < host.renderCount() - renders, "the overshoot past the clamp paints nothing");
+  }
 }
 
 QTEST_MAIN(TestHost)
