@@ -17,6 +17,11 @@
 
 namespace tovlin {
 
+// The corner of the card outside the notch (lock screen, home widget).
+inline constexpr qreal kCardCornerRadius = 24;
+// A home widget's content inset from its edges.
+inline constexpr ui::Edges kWidgetPadding{.top = 12, .leading = 24, .bottom = 12, .trailing = 24};
+
 struct CardContext {
   FenwaPropsBridge p;
   FenwaCardFacts f;

@@ -64,6 +64,10 @@ ui::View momentLine(const CardContext& outer) {
                .padding(ui::Edge::Horizontal, 12);
   } else {
     line = content.padding(ui::Edges{8, 20, 14, 20}).frame({.maxWidth = ui::Infinity}).background(ui::Paint(fill));
+    // Edge to edge of the card as on the lock screen: inside a widget's inset
+    // the band would stand as a block with square corners.
+    if (c.forHomeWidget())
+      line = line.padding(ui::Edges{0, -kWidgetPadding.leading, -kWidgetPadding.bottom, -kWidgetPadding.trailing});
   }
   return c.markAccent(line.id(QStringLiteral("momentLine")));
 }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr qreal kFixedCardHeight = 174;
 constexpr qreal kDIFrameHeight = 160;
-constexpr qreal kLockCornerRadius = 24;
 constexpr qreal kGlowOpacity = 0.55;
 
 CardMode modeOf(const FenwaExpoLockScreen& card) {
@@ -42,7 +41,7 @@ bool wantsMoment(const CardContext& c) { return cxHasMoment(c.p); }
 
 // The widget layouts fill the widget from the top, inside the widget's margins.
 ui::View widgetFill(const ui::View& v) {
-  return v.padding(ui::Edges::symmetric(24, 12))
+  return v.padding(kWidgetPadding)
       .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::TopLeading});
 }
 
@@ -149,7 +148,7 @@ ui::View FenwaExpoLockScreen::body() const {
     // Behind the content and sized to it: the card's height is its layout's, not the offer's.
     ui::View v = content(c, card).frame({.maxWidth = ui::Infinity, .alignment = ui::TopLeading});
     if (drawBackground) v = v.background(background(c));
-    if (!c.isDI()) v = v.clipShape(ui::RoundedRectangle(kLockCornerRadius, ui::CornerStyle::Continuous));
+    if (!c.isDI()) v = v.clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous));
     if (c.isDI() && !env.get<FenwaDIHugContentKey>())
       v = v.frame({.maxHeight = kDIFrameHeight, .alignment = ui::Top}).frame(std::nullopt, kDIFrameHeight);
     return v.id(QStringLiteral("matchCard"));

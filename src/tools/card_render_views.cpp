@@ -3,10 +3,12 @@
 
 #include "tools/render_view_table.h"
 
+#include "card/card_context.h"
 #include "card/card_environment.h"
 #include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_di_hug_content_key.h"
 #include "notch/notch_metrics.h"
+#include "ui/shape.h"
 
 
 namespace tovlin::tools {
@@ -43,8 +45,10 @@ RenderScene card(const RenderRequest& r) {
     return {v, r.width.value_or(notch_metrics::kMatchWidth), std::nullopt};
   }
   if (c.forHomeWidget) {
-    // A tinted widget draws no background; the surface stands in for the home screen's.
-    if (renderingMode != WidgetRenderingMode::fullColor) v = v.background(ui::Paint(QColor(58, 58, 60)));
+    // A tinted widget draws no background; the surface stands in for the
+    // platform's tinted container, which has the card's rounded corners.
+    if (renderingMode != WidgetRenderingMode::fullColor)
+      v = v.background(ui::Paint(QColor(58, 58, 60))).clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous));
     return {v, r.width.value_or(kWidgetWidth), kWidgetHeight};
   }
   return {v, r.width.value_or(kLockWidth), std::nullopt};

@@ -13,9 +13,6 @@ namespace tovlin {
 
 namespace {
 
-// The card's own corner radius outside the notch.
-constexpr qreal kCornerRadius = 24;
-
 ui::ColorScheme designScheme(const ui::Environment& env) {
   return env.colorScheme() == ui::ColorScheme::Light ? ui::ColorScheme::Light : ui::ColorScheme::Dark;
 }
@@ -48,7 +45,7 @@ ui::View placeholder(const TeamWidgetState& state, const TeamWidgetActions& acti
     atTop.alignment = ui::Top;
     ui::View v = ui::ZStack({c.markAccent(top).frame(atTop), c.markAccent(middle).frame(fill)}).padding(ui::Edges{12, 24, 12, 24});
     if (!c.tinted()) v = v.background(ui::Color(ui::Paint(c.pal.cardBG)));
-    return v.clipShape(ui::RoundedRectangle(kCornerRadius, ui::CornerStyle::Continuous)).id(QStringLiteral("widgetPlaceholder"));
+    return v.clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous)).id(QStringLiteral("widgetPlaceholder"));
   });
 }
 

@@ -299,6 +299,12 @@ class TestCardViews : public QObject {
     const QRectF line = frameOf(r, "momentLine");
     QCOMPARE(line.left(), 0.0);
     QCOMPARE(r.findText("FIFTY")->frame.left(), 12.0 + 14);  // capsule inset 12, content 14
+    // In a widget the band runs to the card's sides and bottom, past the widget's inset.
+    r = lay(p, Mode::widget, {338, 158});
+    const QRectF band = r.findId("momentLine")->leaf().frame;
+    QCOMPARE(band.left(), 0.0);
+    QCOMPARE(band.right(), 338.0);
+    QCOMPARE(band.bottom(), 158.0);
   }
 
   void playersRow() {
