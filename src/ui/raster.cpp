@@ -4,10 +4,14 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <list>
 #include <optional>
+
+#include <emmintrin.h>
 
 namespace tovlin::ui::detail {
 
@@ -380,6 +384,32 @@ std::optional<QRect> deviceClip(QPainter& p) {
 }
 }  // namespace
 
+namespace {
+// Two premultiplied pixels in 16-bit lanes (B, G, R, A each), SSE2 being
+// every x86-64's: x·a/255 rounded, per lane.
+inline __m128i mul255(__m128i x, __m128i a) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Source over for two pixels: s + d·(255 − αs).
+inline __m128i over2(__m128i s16, __m128i d16) {
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_add_epi16(s16, mul255(d16, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+inline __m128i load2(const QRgb* p) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()); }
+inline void store2(QRgb* p, __m128i v16) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v16, v16)); }
+inline quint64 bits2(const QRgb* p) {
+  quint64 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// The horizontal mix of the pixel pair at p by w/256, times 256 (lanes 0–3).
+inline __m128i pair256(const QRgb* p, __m128i weights) {
+  const __m128i m = _mm_mullo_epi16(load2(p), weights);
+  return _mm_add_epi16(m, _mm_srli_si128(m, 8));
+}
+}  // namespace
+
 bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, qreal opacity) {
   QImage* img = paintedImage(p);
   if (!img || src.format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxScale ||
@@ -390,14 +420,27 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   const uint ca = uint(qBound(0, qRound(p.opacity() * opacity * 255), 255));
   const QRect area = toDevice.mapRect(QRectF(src.rect())).toAlignedRect() & *clip & img->rect();
   if (ca == 0 || area.isEmpty() || src.isNull()) return true;
+  const __m128i alpha16 = _mm_set1_epi16(short(ca));
   const int sw = src.width(), sh = src.height();
   const qreal sx = toDevice.m11(), sy = toDevice.m22(), tx = toDevice.dx(), ty = toDevice.dy();
   if (sx == 1 && sy == 1 && tx == std::round(tx) && ty == std::round(ty)) {
-    const int ox = int(tx), oy = int(ty);
+    const int ox = int(tx), oy = int(ty), w = area.width();
     for (int y = area.top(); y <= area.bottom(); ++y) {
       const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y - oy)) + (area.left() - ox);
       auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
-      for (int x = 0; x < area.width(); ++x) {
+      int x = 0;
+      for (; x + 2 <= w; x += 2) {
+        const quint64 pair = bits2(s + x);
+        if (!pair) continue;
+        if (ca == 255 && (pair & 0xff000000ff000000ULL) == 0xff000000ff000000ULL) {
+          std::memcpy(d + x, &pair, sizeof pair);
+          continue;
+        }
+        __m128i c = load2(s + x);
+        if (ca != 255) c = mul255(c, alpha16);
+        store2(d + x, over2(c, load2(d + x)));
+      }
+      for (; x < w; ++x) {
         uint c = s[x];
         if (!c) continue;
         if (ca != 255) c = byteMul(c, ca);
@@ -406,32 +449,58 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
     }
     return true;
   }
-  // Bilinear about pixel centres; outside the source is clear, which softens the edges.
-  std::vector<int> x0(size_t(area.width()));
-  std::vector<uint> wx(size_t(area.width()));
-  for (int i = 0; i < area.width(); ++i) {
+  // Bilinear about pixel centres, with 8-bit weights; outside the source is
+  // clear, which softens the edges.
+  const int w = area.width();
+  std::vector<int> x0(static_cast<size_t>(w));
+  std::vector<std::array<short, 8>> wx(static_cast<size_t>(w));
+  for (int i = 0; i < w; ++i) {
     const qreal f = (area.left() + i + 0.5 - tx) / sx - 0.5, fl = std::floor(f);
     x0[size_t(i)] = int(fl);
-    wx[size_t(i)] = std::min(255u, uint((f - fl) * 256));
+    const short k = short(std::min(255, int((f - fl) * 256)));
+    wx[size_t(i)] = {short(256 - k), short(256 - k), short(256 - k), short(256 - k), k, k, k, k};
   }
-  auto at = [&](const QRgb* row, int x) -> uint { return row && x >= 0 && x < sw ? row[x] : 0; };
+  auto weights = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx[size_t(i)].data())); };
+  // A clear row and margin stand for what lies outside the source.
+  std::vector<QRgb> clearRow(size_t(sw) + 4, 0);
+  std::vector<QRgb> rowA(size_t(sw) + 4), rowB(size_t(sw) + 4);
+  auto padded = [&](int y, std::vector<QRgb>& buf) -> const QRgb* {
+    if (y < 0 || y >= sh) return clearRow.data() + 2;
+    buf[0] = buf[1] = buf[size_t(sw) + 2] = buf[size_t(sw) + 3] = 0;
+    std::memcpy(buf.data() + 2, src.constScanLine(y), size_t(sw) * 4);
+    return buf.data() + 2;
+  };
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
     const int y0 = int(fl);
-    const uint wy = std::min(255u, uint((f - fl) * 256));
-    const auto* r0 = y0 >= 0 && y0 < sh ? reinterpret_cast<const QRgb*>(src.constScanLine(y0)) : nullptr;
-    const auto* r1 = y0 + 1 >= 0 && y0 + 1 < sh ? reinterpret_cast<const QRgb*>(src.constScanLine(y0 + 1)) : nullptr;
-    if (!r0 && !r1) continue;
+    if (y0 + 1 < 0 || y0 >= sh) continue;
+    const int wy = std::min(255, int((f - fl) * 256));
+    const QRgb* r0 = padded(y0, rowA);
+    const QRgb* r1 = padded(y0 + 1, rowB);
+    // Rows mixed from their ×256 sums: mulhi(v·256, w) = v·w/256.
+    const __m128i top = _mm_set1_epi16(short(256 - wy)), bottom = _mm_set1_epi16(short(wy));
     auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
-    for (int i = 0; i < area.width(); ++i) {
-      const int xa = x0[size_t(i)];
-      const uint tl = at(r0, xa), tr = at(r0, xa + 1), bl = at(r1, xa), br = at(r1, xa + 1);
-      if (!(tl | tr | bl | br)) continue;
-      const uint w = wx[size_t(i)];
-      uint c = mix256(mix256(tl, 256 - w, tr, w), 256 - wy, mix256(bl, 256 - w, br, w), wy);
-      if (!c) continue;
-      if (ca != 255) c = byteMul(c, ca);
-      blendOver(d[i], c);
+    for (int i = 0; i + 2 <= w || i < w; i += 2) {
+      const bool two = i + 2 <= w;
+      const int xa = std::clamp(x0[size_t(i)], -2, sw), xb = two ? std::clamp(x0[size_t(i) + 1], -2, sw) : xa;
+      if (!(bits2(r0 + xa) | bits2(r1 + xa) | bits2(r0 + xb) | bits2(r1 + xb))) continue;
+      const __m128i wa = weights(i), wb = two ? weights(i + 1) : wa;
+      const __m128i t = _mm_unpacklo_epi64(pair256(r0 + xa, wa), pair256(r0 + xb, wb));
+      __m128i c;
+      if (wy == 0) {
+        c = _mm_srli_epi16(t, 8);
+      } else {
+        const __m128i b = _mm_unpacklo_epi64(pair256(r1 + xa, wa), pair256(r1 + xb, wb));
+        c = _mm_add_epi16(_mm_mulhi_epu16(t, top), _mm_mulhi_epu16(b, bottom));
+      }
+      if (ca != 255) c = mul255(c, alpha16);
+      if (two) {
+        store2(d + i, over2(c, load2(d + i)));
+      } else {
+        QRgb pair[2] = {d[i], 0};
+        store2(pair, over2(c, load2(pair)));
+        d[i] = pair[0];
+      }
     }
   }
   return true;

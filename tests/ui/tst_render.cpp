@@ -1,6 +1,7 @@
 // Painting offscreen: colours where shapes are, nothing outside clips, layers
 // that fade as one, hairlines of one device pixel, the embedded fonts and symbols.
 #include "ui/font_registry.h"
+#include "ui/raster.h"
 #include "ui/ui.h"
 #include "support/pixel_probes.h"
 
@@ -43,6 +44,8 @@ class TestRender : public QObject {
   void materialBlursWhatIsBehind();
   void realTextFitting_data();
   void realTextFitting();
+  void layersCompositeLikeTheRasterEngine_data();
+  void layersCompositeLikeTheRasterEngine();
 };
 
 void TestRender::capsuleCentre_data() {
@@ -325,6 +328,67 @@ void TestRender::realTextFitting() {
   QVERIFY(t->textFit->scale >= minScale - 1e-6 && t->textFit->scale <= 1);
   if (minScale < 1) QVERIFY(t->textFit->scale < 1);
   QVERIFY(t->textFit->drawing);
+}
+
+// A moving layer (a card scaling and fading in) is drawn by our own pixel loop:
+// it must land where the raster engine's smooth drawing puts it, within a few
+// levels per channel, and pixel for pixel match its blit exactly.
+void TestRender::layersCompositeLikeTheRasterEngine_data() {
+  QTest::addColumn<qreal>("scale");
+  QTest::addColumn<QPointF>("at");
+  QTest::addColumn<qreal>("opacity");
+  QTest::addColumn<bool>("clipped");
+  QTest::addColumn<int>("tolerance");
+  QTest::newRow("pixel for pixel") << 1.0 << QPointF(7, 3) << 1.0 << false << 0;
+  QTest::newRow("pixel for pixel, faded") << 1.0 << QPointF(7, 3) << 0.6 << false << 1;
+  QTest::newRow("scaled down, faded, clipped") << 0.93 << QPointF(10.3, 4.6) << 0.7 << true << 6;
+  QTest::newRow("scaled up") << 1.04 << QPointF(-3.2, 2.1) << 1.0 << false << 6;
+}
+
+void TestRender::layersCompositeLikeTheRasterEngine() {
+  QFETCH(qreal, scale);
+  QFETCH(QPointF, at);
+  QFETCH(qreal, opacity);
+  QFETCH(bool, clipped);
+  QFETCH(int, tolerance);
+  QImage layer(90, 60, QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(5, 5, 40, 20), QColor(220, 40, 30));
+    p.setBrush(QColor(30, 120, 250, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(30, 15, 50, 40));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 30, 90, 30), Qt::AlignCenter, QStringLiteral("187/4"));
+  }
+  const QTransform t = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(at.x(), at.y());
+  auto draw = [&](bool ours) {
+    QImage img(110, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(10, 60, 10, 200));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (clipped) p.setClipRect(QRectF(12.4, 6.5, 60.2, 40.7));
+    if (ours) {
+      if (!detail::compositeOnto(p, layer, t, opacity)) return QImage();
+    } else {
+      p.setOpacity(opacity);
+      p.setTransform(t);
+      p.drawImage(QPointF(0, 0), layer);
+    }
+    p.end();
+    return img;
+  };
+  const QImage ours = draw(true), theirs = draw(false);
+  QVERIFY(!ours.isNull());
+  int worst = 0;
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x) {
+      const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+      for (int shift : {0, 8, 16, 24}) worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    }
+  QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
 
 QTEST_MAIN(TestRender)
