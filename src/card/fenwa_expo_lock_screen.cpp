@@ -103,10 +103,13 @@ ui::View layoutD(const CardContext& c, const FenwaExpoLockScreen& card) {
 }
 
 ui::View layoutE(const CardContext& c) {
-  const ui::View stack =
-      ui::VStack(0, ui::HAlign::Leading,
-                 {ui::VStack(0, ui::HAlign::Leading, {cardStatusRow(c), cardMatchup(c)}), ui::Spacer(),
-                  wantsMoment(c) ? momentLine(c) : overBlockView(c)});
+  // On the lock screen the over block keeps off the card's bottom edge as the
+  // status row keeps off its top (the pre-game footer has its own 20); the
+  // moment band runs to the edge.
+  const bool lifted = !c.isDI() && (c.f.finished || !c.f.preGame);
+  const ui::View bottom = wantsMoment(c) ? momentLine(c) : overBlockView(c).padding(ui::Edge::Bottom, lifted ? 12 : 0);
+  const ui::View stack = ui::VStack(
+      0, ui::HAlign::Leading, {ui::VStack(0, ui::HAlign::Leading, {cardStatusRow(c), cardMatchup(c)}), ui::Spacer(), bottom});
   if (c.isDI()) return stack;
   return stack.frame(std::nullopt, kFixedCardHeight, ui::Center);
 }
