@@ -42,6 +42,21 @@ out="$("$WORK/root/usr/bin/tovlin-notch" --version)"
 "$WORK/root/usr/bin/tovlin" --help | grep -q '^Usage: tovlin' || fail "tovlin --help"
 "$WORK/root/usr/bin/tovlin-server" --help | grep -q -- '--listen' || fail "tovlin-server --help"
 
+# The installed notch with no backend configured runs the installed server
+# beside it as its built-in backend, and games arrive from it.
+if [ -z "$(sed -n 's/^TOVLIN_BACKEND_URL:STRING=//p' "$BUILD/CMakeCache.txt")" ]; then
+  mkdir -p "$WORK/run/config" "$WORK/run/runtime"
+  chmod 700 "$WORK/run/runtime"
+  env -u TOVLIN_BACKEND_URL -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$WORK/run/config" \
+    XDG_RUNTIME_DIR="$WORK/run/runtime" timeout 60 "$WORK/root/usr/bin/tovlin-notch" >"$WORK/notch.log" 2>&1 &
+  notch=$!
+  for _ in $(seq 1 300); do grep -q ' live: ' "$WORK/notch.log" && break; sleep 0.1; done
+  kill "$notch" 2>/dev/null || true
+  wait "$notch" 2>/dev/null || true
+  grep -q 'using the built-in simulated backend at http://127.0.0.1:' "$WORK/notch.log" && grep -q ' live: ' "$WORK/notch.log" ||
+    { cat "$WORK/notch.log"; fail "the installed notch did not run its built-in backend"; }
+fi
+
 desktop-file-validate "$WORK/root/usr/share/applications/io.tovlin.TovlinNotch.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/io.tovlin.TovlinNotch.metainfo.xml" >/dev/null || fail "metainfo"
 for page in tovlin-notch tovlin tovlin-server; do
