@@ -8,15 +8,12 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
+#include <utility>
 
 namespace tovlin {
 
 namespace {
-
-struct LaterDelete {
-  void operator()(QNetworkReply* r) const { r->deleteLater(); }
-};
 
 QString seconds(std::chrono::milliseconds d) {
   return QString::number(double(d.count()) / 1000.0, 'g', 3) + QStringLiteral(" s");
@@ -24,40 +21,57 @@ QString seconds(std::chrono::milliseconds d) {
 
 }  // namespace
 
-QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest request,
-                                 std::optional<QByteArray> postBody, ExchangeLimits limits) {
-  // The deadline covers inactivity too; Qt's own timer would race it with a vaguer error.
-  request.setTransferTimeout(0);
-  std::unique_ptr<QNetworkReply, LaterDelete> reply(postBody ? network->post(request, *postBody) : network->get(request));
-  HttpAnswer out;
-  // Aborting finishes the reply, which resumes this coroutine: that must not
+// What one exchange holds while it waits. A coroutine's locals are fields of
+// its frame, and a frame of a function with linkage must not hold a lambda or
+// a type of an anonymous namespace (GCC's -Wsubobject-linkage in unity builds):
+// so the state and its steps are a named type.
+class ExchangeInFlight {
+ public:
+  ExchangeInFlight(QNetworkAccessManager* network, const QNetworkRequest& request,
+                   const std::optional<QByteArray>& postBody, ExchangeLimits limits)
+      : reply_(postBody ? network->post(request, *postBody) : network->get(request)), limits_(limits) {}
+  ~ExchangeInFlight() { reply_->deleteLater(); }
+  ExchangeInFlight(const ExchangeInFlight&) = delete;
+  ExchangeInFlight& operator=(const ExchangeInFlight&) = delete;
+
+  QNetworkReply* reply() const { return reply_; }
+  int status() const { return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+  bool stopped() const { return abortedFor || errorBodyCut; }
+
+  // Aborting finishes the reply, which resumes the coroutine: that must not
   // happen inside the timer's or the reply's own signal, so it is queued.
-  std::optional<BackendError> abortedFor;
-  bool errorBodyCut = false;
-  const auto abortFor = [&](std::optional<BackendError> reason) {
-    if (abortedFor || errorBodyCut) return;
+  void abortFor(std::optional<BackendError> reason) {
+    if (stopped()) return;
     if (reason) abortedFor = std::move(reason);
     else errorBodyCut = true;
-    QMetaObject::invokeMethod(reply.get(), "abort", Qt::QueuedConnection);
-  };
-  const auto statusOf = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-  const auto tooLarge = [&] {
-    return BackendError::transport(QNetworkReply::UnknownContentError,
-                                   QStringLiteral("reply too large: more than %1 bytes").arg(limits.maxBodyBytes));
-  };
-  const auto take = [&] {
-    if (abortedFor || errorBodyCut) return;
-    const int status = statusOf();
-    const bool success = status >= 200 && status <= 299;
-    const qint64 cap = success ? limits.maxBodyBytes : limits.maxErrorBodyBytes;
+    QMetaObject::invokeMethod(reply_, "abort", Qt::QueuedConnection);
+  }
+
+  void abortForDeadline() {
+    abortFor(BackendError::transport(QNetworkReply::TimeoutError,
+                                     QStringLiteral("timed out after %1").arg(seconds(limits_.deadline))));
+  }
+
+  // A success whose announced length is past the cap is not read at all.
+  void checkAnnouncedLength() {
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    const int s = status();
+    if (length.isValid() && s >= 200 && s <= 299 && length.toLongLong() > limits_.maxBodyBytes) abortFor(tooLarge());
+  }
+
+  void take() {
+    if (stopped()) return;
+    const int s = status();
+    const bool success = s >= 200 && s <= 299;
+    const qint64 cap = success ? limits_.maxBodyBytes : limits_.maxErrorBodyBytes;
     // Only what has arrived: QIODevice::read(n) allocates n bytes first, so
     // asking for the whole cap took 1-4 MB for every reply, however small, and
     // the body kept that capacity. The pieces freed left the heap fragmented.
-    const qint64 n = std::min(reply->bytesAvailable(), std::max<qint64>(0, cap + 1 - out.body.size()));
+    const qint64 n = std::min(reply_->bytesAvailable(), std::max<qint64>(0, cap + 1 - out.body.size()));
     if (n > 0) {
       const qsizetype at = out.body.size();
       out.body.resize(at + n);
-      const qint64 got = reply->read(out.body.data() + at, n);
+      const qint64 got = reply_->read(out.body.data() + at, n);
       out.body.resize(at + std::max<qint64>(0, got));
     }
     if (out.body.size() <= cap) {
@@ -69,44 +83,57 @@ QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest
       out.body.truncate(cap);
       abortFor(std::nullopt);
     }
-  };
+  }
+
+  HttpAnswer out;
+  std::optional<BackendError> abortedFor;
+  bool errorBodyCut = false;
+
+ private:
+  BackendError tooLarge() const {
+    return BackendError::transport(QNetworkReply::UnknownContentError,
+                                   QStringLiteral("reply too large: more than %1 bytes").arg(limits_.maxBodyBytes));
+  }
+
+  QNetworkReply* reply_;
+  ExchangeLimits limits_;
+};
+
+QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest request,
+                                 std::optional<QByteArray> postBody, ExchangeLimits limits) {
+  // The deadline covers inactivity too; Qt's own timer would race it with a vaguer error.
+  request.setTransferTimeout(0);
+  ExchangeInFlight x(network, request, postBody, limits);
+  QNetworkReply* reply = x.reply();
 
   QTimer deadline;
   deadline.setSingleShot(true);
   deadline.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
-    abortFor(BackendError::transport(QNetworkReply::TimeoutError,
-                                     QStringLiteral("timed out after %1").arg(seconds(limits.deadline))));
-  });
+  QObject::connect(&deadline, &QTimer::timeout, reply, [&x] { x.abortForDeadline(); });
   deadline.start(limits.deadline);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const int status = statusOf();
-    if (length.isValid() && status >= 200 && status <= 299 && length.toLongLong() > limits.maxBodyBytes) {
-      abortFor(tooLarge());
-    }
-  });
-  QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
-  if (!reply->isFinished()) co_await reply.get();
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&x] { x.checkAnnouncedLength(); });
+  QObject::connect(reply, &QIODevice::readyRead, reply, [&x] { x.take(); });
+  if (!reply->isFinished()) co_await reply;
   deadline.stop();
-  QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+  QObject::disconnect(reply, nullptr, nullptr, nullptr);
 
-  if (abortedFor) {
-    out.failure = std::move(abortedFor);
+  HttpAnswer& out = x.out;
+  if (x.abortedFor) {
+    out.failure = std::move(x.abortedFor);
     out.body.clear();
-    co_return out;
+    co_return std::move(out);
   }
-  if (!errorBodyCut && reply->isOpen()) take();
-  if (!errorBodyCut && !hasCompleteAnswer(*reply)) {
+  if (!x.errorBodyCut && reply->isOpen()) x.take();
+  if (!x.errorBodyCut && !hasCompleteAnswer(*reply)) {
     if (reply->error() != QNetworkReply::NoError) {
       out.failure = BackendError::transport(int(reply->error()), reply->errorString());
       out.body.clear();
     }
-    co_return out;  // not HTTP: status stays 0
+    co_return std::move(out);  // not HTTP: status stays 0
   }
-  out.status = statusOf();
+  out.status = x.status();
   out.tick = parseTick(reply->rawHeader(kTickHeader));
-  co_return out;
+  co_return std::move(out);
 }
 
 }  // namespace tovlin

@@ -29,8 +29,10 @@ BackendResult<T> decoded(json::Result<T> r) {
 // notch keeps drawing while it is read. Decoders are pure functions.
 // Awaited values are named, never temporaries of the co_await expression: g++ 12
 // destroys such a temporary twice (the sanitized suite caught it freeing a body).
-template <class R, class F>
-QCoro::Task<R> decodeOffThread(QByteArray body, F decode) {
+// A plain function, not a lambda type: a coroutine frame must not hold a type
+// without linkage (GCC's -Wsubobject-linkage in unity builds).
+template <class R>
+QCoro::Task<R> decodeOffThread(QByteArray body, R (*decode)(const QByteArray&)) {
   if (body.size() < LiveScores::kDecodeInlineBytes) co_return decode(body);
   QFuture<R> work = QtConcurrent::run([body, decode] { return decode(body); });
   R r = co_await work;

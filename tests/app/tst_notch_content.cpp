@@ -84,8 +84,6 @@ QStringList texts(const QMenu* menu) {
   return out;
 }
 
-}  // namespace
-
 class TestNotchContent : public QObject {
   Q_OBJECT
 
@@ -255,6 +253,8 @@ class TestNotchContent : public QObject {
     QTRY_COMPARE(inputBounds(), closedBounds());
   }
 };
+
+}  // namespace
 
 int main(int argc, char** argv) { return test::runOnXvfb<TestNotchContent>(argc, argv, kScreen.size(), {}, &gServer); }
 

@@ -96,8 +96,6 @@ Sweep run(quint64 seed, int count) {
   return s;
 }
 
-}  // namespace
-
 class TestMatchSimulator : public QObject {
   Q_OBJECT
 
@@ -247,6 +245,8 @@ class TestMatchSimulator : public QObject {
     }
   }
 };
+
+}  // namespace
 
 QTEST_GUILESS_MAIN(TestMatchSimulator)
 #include "tst_match_simulator.moc"

@@ -81,8 +81,6 @@ QList<qint64> storedIslands(const QString& connection) {
   return ids;
 }
 
-}  // namespace
-
 class TestScaleOut : public QObject {
   Q_OBJECT
 
@@ -386,6 +384,8 @@ class TestScaleOut : public QObject {
     QVERIFY2(std::min(last[0], last[1]) > before + 2, "the standby feed did not take over");
   }
 };
+
+}  // namespace
 
 QTEST_GUILESS_MAIN(TestScaleOut)
 #include "tst_scale_out_pg.moc"

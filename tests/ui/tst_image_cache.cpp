@@ -64,8 +64,6 @@ LayoutResult layoutAt(const View& v, QSizeF size, qreal scale) {
   return layout(v, size, o);
 }
 
-}  // namespace
-
 class TestImageCache : public QObject {
   Q_OBJECT
  private slots:
@@ -93,6 +91,8 @@ class TestImageCache : public QObject {
   QTemporaryDir dir_;
   Server server_;
 };
+
+}  // namespace
 
 void TestImageCache::arrives() {
   const QUrl url = server_.url("/logo.png");
