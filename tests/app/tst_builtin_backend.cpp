@@ -50,7 +50,14 @@ bool processRuns(qint64 pid) {
 class TestBuiltinBackend : public QObject {
   Q_OBJECT
 
+  // The image cache's disk store is keyed by URL and outlives the process; a
+  // crest an earlier run fetched from a backend on the same port would load
+  // from it without a handshake.
+  QTemporaryDir imageCacheDir_;
+
  private slots:
+  void initTestCase() { ui::ImageCache::instance().setDiskCacheDirectory(imageCacheDir_.path()); }
+
   void configuredUrlIsUsed() {
     qputenv("TOVLIN_BACKEND_URL", "https://backend.example");
     qputenv("TOVLIN_ANON_KEY", "key");
