@@ -24,6 +24,8 @@ vs_ours() { printf '%s\t%s\t%s\t%s\t%s\n' "$3" "$(get "$ours" "$1")" "$(get "$ou
 vs_base card.frame "card layout+paint, scale 2 (median)"
 vs_base notch.card.frame "notch card + 5 games, scale 2 (median)"
 vs_base notch.openclose.cpu "notch open/close cycle, CPU"
+vs_base notch.openclose.layouts "notch open/close cycle, layouts"
+vs_base notch.openclose.paints "notch open/close cycle, paints"
 vs_base notch.strip500.frame "notch + 500 games frame (median)"
 vs_ours notch.strip500.frame notch.card.frame "strip frame: 500 vs 5 games" "ours, 5 games"
 vs_base notch.pointer500.move "pointer move, 500 games (median)"

@@ -3,7 +3,8 @@
 // CPU time is what a frame costs):
 //   - the demonstration card and the opened notch card laid out and painted at
 //     scale 2 (median of warm frames),
-//   - CPU of one open/close cycle of the notch in a host, until it settles,
+//   - CPU of one open/close cycle of the notch in a host, until it settles, and
+//     how many layouts and paints it took,
 //   - the opened notch with 5 and with 500 other games: a frame, and one
 //     pointer move over the strip.
 // Built from the same source against older code too, so a run can set the
@@ -51,11 +52,14 @@ bool wanted(const char* name) {
   return only.isEmpty() || only.split(',').contains(QByteArray(name));
 }
 
+void print(const char* name, const char* unit, double value) {
+  std::printf("%s\t%.6g\t%s\n", name, value, unit);
+  std::fflush(stdout);
+}
+
 template <class F>
 void row(const char* name, const char* unit, F measure) {
-  if (!wanted(name)) return;
-  std::printf("%s\t%.6g\t%s\n", name, double(measure()), unit);
-  std::fflush(stdout);
+  if (wanted(name)) print(name, unit, double(measure()));
 }
 
 QByteArray readAll(const QString& path) {
@@ -138,19 +142,36 @@ struct NotchHost {
   }
 };
 
-// CPU of the whole process while the notch opens and closes once in a shown host.
-double openCloseCpu(const NotchViewState& s, int cycles) {
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+struct Cycle { double cpu = 0, layouts = 0, paints = 0; };
+
+// CPU of the whole process while the notch opens and closes once in a shown
+// host (median of `cycles`), with the layouts and paints of one cycle.
+Cycle openClose(const NotchViewState& s, int cycles) {
   NotchHost n(s);
-  std::vector<double> t;
+  PaintCounter counter;
+  n.host.installEventFilter(&counter);
+  std::vector<double> t, layouts, paints;
   for (int i = 0; i < cycles; ++i) {
+    const int r0 = n.host.renderCount(), p0 = counter.paints;
     const double c0 = cpuSeconds();
     n.setOpen(true);
     waitUntilSettled(n.host);
     n.setOpen(false);
     waitUntilSettled(n.host);
     t.push_back(cpuSeconds() - c0);
+    layouts.push_back(n.host.renderCount() - r0);
+    paints.push_back(counter.paints - p0);
   }
-  return median(t);
+  return {median(t), median(layouts), median(paints)};
 }
 
 // BENCH_SNAPSHOTS=DIR saves frames of one opening and closing as PNGs, to look at.
@@ -212,6 +233,11 @@ int main(int argc, char** argv) {
   row("notch.strip500.frame", "us", [&] { return frameMicros(openNotch(many).body(), {400, 260}, frames / 3); });
   row("notch.pointer5.move", "us", [&] { return pointerMoveMicros(five, frames); });
   row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
-  row("notch.openclose.cpu", "s", [&] { return openCloseCpu(five, 5); });
+  if (wanted("notch.openclose.cpu")) {
+    const Cycle c = openClose(five, 5);
+    print("notch.openclose.cpu", "s", c.cpu);
+    print("notch.openclose.layouts", "frames", c.layouts);
+    print("notch.openclose.paints", "frames", c.paints);
+  }
   return 0;
 }

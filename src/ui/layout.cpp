@@ -55,7 +55,10 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   LayoutResult r;
   static_cast<LayoutNode&>(r) = detail::placeNode(root, frame, p, ctx);
   if (ctx.store) {
-    for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) r.children.push_back(std::move(g));
+    for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) {
+      r.readsBackdrop = r.readsBackdrop || g.readsBackdrop;
+      r.children.push_back(std::move(g));
+    }
     detail::updateBounds(r);
   }
   r.canvas = canvas;

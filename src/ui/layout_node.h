@@ -23,12 +23,44 @@ enum class NodeKind {
   Scale, Offset, Hidden, Id, Transition, Pop, Environment, Input,
 };
 
+struct LayoutNode;
+
+// A node's children, shared by copies of the node until one of them is changed:
+// a kept placement, or a subtree a transition or a layer remembers, is copied in
+// constant time. Reading never copies; any non-const access to a shared list
+// copies that one level first.
+class LayoutChildren {
+ public:
+  using value_type = LayoutNode;
+  using iterator = LayoutNode*;
+  using const_iterator = const LayoutNode*;
+
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const;
+  const_iterator end() const;
+  iterator begin();
+  iterator end();
+  const LayoutNode& operator[](size_t i) const;
+  LayoutNode& operator[](size_t i);
+  const LayoutNode& front() const;
+  LayoutNode& front();
+  const LayoutNode& back() const;
+  LayoutNode& back();
+  void push_back(LayoutNode n);
+  void clear() { d_.reset(); }
+
+ private:
+  std::vector<LayoutNode>& own();
+  std::shared_ptr<std::vector<LayoutNode>> d_;
+};
+
 struct LayoutNode {
   QRectF frame;
   // The frame and everything its subtree draws (effects applied), for culling.
   QRectF bounds;
   NodeKind kind = NodeKind::Empty;
-  std::vector<LayoutNode> children;
+  LayoutChildren children;
   QString id;                               // this node's own id, if it has one
   QString idPath;                           // ids from the root down to here, joined by '/'
   QString text;                             // a text node's string as given
@@ -37,6 +69,7 @@ struct LayoutNode {
   qreal value = 1;                          // pop scale, transition progress, scroll offset, spinner phase
   bool ghost = false;                       // a disappearing view still fading out
   bool live = false;                        // it or a node inside took a value from the animation store
+  bool readsBackdrop = false;               // it or a node inside paints from what lies under it
   std::shared_ptr<const detail::Node> node;
   Environment env;
 
@@ -50,5 +83,23 @@ struct LayoutNode {
   // The innermost content of a modifier chain (the node itself for leaves).
   const LayoutNode& leaf() const;
 };
+
+inline size_t LayoutChildren::size() const { return d_ ? d_->size() : 0; }
+inline LayoutChildren::const_iterator LayoutChildren::begin() const { return d_ ? d_->data() : nullptr; }
+inline LayoutChildren::iterator LayoutChildren::begin() { return d_ ? own().data() : nullptr; }
+inline std::vector<LayoutNode>& LayoutChildren::own() {
+  if (!d_) d_ = std::make_shared<std::vector<LayoutNode>>();
+  else if (d_.use_count() > 1) d_ = std::make_shared<std::vector<LayoutNode>>(*d_);
+  return *d_;
+}
+inline void LayoutChildren::push_back(LayoutNode n) { own().push_back(std::move(n)); }
+inline LayoutChildren::const_iterator LayoutChildren::end() const { return begin() + size(); }
+inline LayoutChildren::iterator LayoutChildren::end() { return begin() + size(); }
+inline const LayoutNode& LayoutChildren::operator[](size_t i) const { return begin()[i]; }
+inline LayoutNode& LayoutChildren::operator[](size_t i) { return begin()[i]; }
+inline const LayoutNode& LayoutChildren::front() const { return *begin(); }
+inline LayoutNode& LayoutChildren::front() { return *begin(); }
+inline const LayoutNode& LayoutChildren::back() const { return end()[-1]; }
+inline LayoutNode& LayoutChildren::back() { return end()[-1]; }
 
 }  // namespace tovlin::ui

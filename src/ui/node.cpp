@@ -1,6 +1,8 @@
 #include "ui/node.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tovlin::ui::detail {
 
@@ -137,6 +139,9 @@ bool refreshNode(LayoutNode& n, LayoutContext& ctx) {
 bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
 
 bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
+  // Children shared with a kept placement are copied only where a live one is.
+  const LayoutChildren& kept = n.children;
+  if (std::none_of(kept.begin(), kept.end(), [](const LayoutNode& c) { return c.live; })) return true;
   for (LayoutNode& c : n.children)
     if (c.live && !refreshNode(c, ctx)) return false;
   return true;
@@ -168,7 +173,11 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   node.place(out, p, ctx);
   updateBounds(out);
   out.live = ctx.store && node.readsStore();
-  for (const LayoutNode& c : out.children) out.live = out.live || c.live;
+  out.readsBackdrop = node.backdropReach() >= 0;
+  for (const LayoutNode& c : std::as_const(out.children)) {
+    out.live = out.live || c.live;
+    out.readsBackdrop = out.readsBackdrop || c.readsBackdrop;
+  }
   if (retain && ctx.dynamic == dynamic)
     ctx.cache->placements.insert(key, out, node.shared_from_this(), ctx.env, ctx.cache->generation);
   return out;
@@ -176,7 +185,7 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
 
 void updateBounds(LayoutNode& n) {
   QRectF b = n.frame;
-  for (const LayoutNode& c : n.children) b |= c.bounds;
+  for (const LayoutNode& c : std::as_const(n.children)) b |= c.bounds;
   if (n.node) {
     const QTransform t = n.node->transform(n);
     if (!t.isIdentity()) b = t.mapRect(b);

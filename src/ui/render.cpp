@@ -222,6 +222,7 @@ void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& p
 // with all it reads.
 bool widenForBackdrops(const LayoutNode& n, const QTransform& parent, QRectF& damage) {
   bool grew = false;
+  if (!n.readsBackdrop) return false;
   if (n.node) {
     const qreal reach = n.node->backdropReach();
     if (reach >= 0) {

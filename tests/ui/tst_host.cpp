@@ -253,7 +253,10 @@ void TestHost::framesPaintWhatChangedOnly() {
             .frame(80 + 160 * c, 30 + 60 * c)
             .clipShape(UnevenRoundedRectangle({0, 12 + 10 * c, 12 + 10 * c, 0}, CornerStyle::Continuous));
       });
-      return VStack(4, HAlign::Center, {still, moving}).frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = Top});
+      // A blur over the moving shape: what it reads changes though it does not.
+      const View blur = Circle().fill(Material::UltraThin).frame(40, 40).padding(Edges{44, 150, 0, 0});
+      return ZStack(TopLeading, {VStack(4, HAlign::Center, {still, moving}).frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = Top}),
+                                 blur});
     });
     int paints = 0, mismatches = 0;
     QObject::connect(&host, &Host::painted, [&] {
