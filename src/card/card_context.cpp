@@ -4,7 +4,6 @@
 #include "ui/shape.h"
 #include "ui/text.h"
 
-#include <algorithm>
 
 namespace tovlin {
 
@@ -40,19 +39,9 @@ ui::View cardFittingText(const QString& text, const ui::Font& font, const QColor
                          int mostLines, ui::TextAlignment align, qreal width, ui::TextMeasurer& measurer) {
   const ui::View line = cardText(text, font, color).allowsTightening(true).minimumScaleFactor(minimumScale);
   if (width <= 0) return line;
-  auto holds = [&](const QString& t, int lines) {
-    return !measurer.fit(ui::TextRequest{{{t, font, color}}, lines, minimumScale, true}, width, std::nullopt).truncated;
-  };
-  if (holds(text, 1)) return line;
-  // A word wider than a line would be split inside it: more lines do not help.
-  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  const bool wordsFit = std::all_of(words.begin(), words.end(), [&](const QString& w) { return holds(w, 1); });
-  int lines = mostLines;
-  for (int n = 2; wordsFit && n < mostLines; ++n)
-    if (holds(text, n)) {
-      lines = n;
-      break;
-    }
+  const ui::TextRequest request{{{text, font, color}}, 1, minimumScale, true};
+  const int lines = ui::fewestFittingLines(request, width, mostLines, measurer);
+  if (lines == 1) return line;
   // Its own height, so the row's height offer cannot hold it to one line.
   return ui::View(ui::Text(text).font(font))
       .foregroundColor(color)

@@ -105,4 +105,23 @@ Text operator+(const Text& a, const Text& b) {
   return Text(std::move(r));
 }
 
+int fewestFittingLines(TextRequest request, qreal width, int mostLines, TextMeasurer& measurer) {
+  auto fits = [&](const TextRequest& r, int lines) {
+    TextRequest one = r;
+    one.lineLimit = lines;
+    return !measurer.fit(one, width, std::nullopt).truncated;
+  };
+  if (fits(request, 1) || mostLines <= 1) return 1;
+  // A word wider than a line would be split inside it: more lines do not help.
+  const QStringList words = request.plainText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (const QString& w : words) {
+    TextRequest word = request;
+    word.runs = {ResolvedRun{w, request.runs.front().font, request.runs.front().color}};
+    if (!fits(word, 1)) return mostLines;
+  }
+  for (int n = 2; n < mostLines; ++n)
+    if (fits(request, n)) return n;
+  return mostLines;
+}
+
 }  // namespace tovlin::ui

@@ -5,6 +5,7 @@
 // (at the tail; at the head or middle of the last line by truncationMode).
 // Texts concatenate with +, each part keeping its own font and colour.
 
+#include "ui/text_measurer.h"
 #include "ui/view.h"
 
 namespace tovlin::ui {
@@ -31,5 +32,11 @@ class Text : public View {
 
   friend Text operator+(const Text& a, const Text& b);
 };
+
+// For a text that should shrink before it wraps (the measurer wraps first):
+// the fewest lines, 1 to `mostLines`, in which `request` (its line limit
+// aside) fits `width` whole, shrinking down to its minimum scale factor; or
+// `mostLines` when none does, or when a word alone is wider than a line.
+int fewestFittingLines(TextRequest request, qreal width, int mostLines, TextMeasurer& measurer);
 
 }  // namespace tovlin::ui

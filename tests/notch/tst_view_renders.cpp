@@ -116,8 +116,6 @@ Scene teamWidget(const FenwaPropsBridge& p) {
 const char* knownCut(const QString& fixture, const QString& view) {
   if (fixture == u"island/long_scores" && (view == u"lock" || view == u"widget"))
     return "four-figure scores leave the note some 30 points, less than the longest word of the full team name";
-  if (fixture == u"card/rich_test_later_innings" && view == u"live-activity")
-    return "the current innings' overs and target share the 96-point test score block on one line";
   return nullptr;
 }
 
