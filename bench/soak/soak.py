@@ -126,6 +126,13 @@ def make_handler(upstream_port, proxy_port, faults):
                 self.send(200, [("Content-Type", "application/json")], b'{"games":[],"pad":"' + pad + b'"}')
             elif kind == "stall":
                 time.sleep(faults.stall_seconds)
+                # Answered, late: Qt keeps an aborted request on its connection,
+                # and a close with no answer makes it send the request again on
+                # a new one, whose answer (and injected fault) no one reads.
+                try:
+                    self.send(504, [], b"stalled")
+                except OSError:
+                    pass
                 self.close_connection = True
 
         def rename_crests(self, data):
@@ -244,6 +251,7 @@ def main():
     ap.add_argument("--stall-seconds", type=float, default=25.0, help="how long a stalled reply is held")
     ap.add_argument("--huge-mb", type=int, default=24, help="size of a huge body")
     ap.add_argument("--trace", help="write every request, fault and app log line, timed, to this file")
+    ap.add_argument("--samples", help="write every RSS sample (seconds, total, anonymous, file; kB) to this CSV file")
     ap.add_argument("--wrap", default="", help="command the app runs under, e.g. \"heaptrack -o /tmp/notch\"")
     args = ap.parse_args()
 
@@ -327,6 +335,11 @@ def main():
             app.kill()
         log.close()
         proxy.shutdown()
+        if args.samples:
+            with open(args.samples, "w") as f:
+                f.write("seconds,rss_kb,anon_kb,file_kb\n")
+                for (t, r), p in zip(samples, parts):
+                    f.write("%.0f,%d,%d,%d\n" % (t, r, p.get("RssAnon", 0), p.get("RssFile", 0)))
 
         with open(log_path, "rb") as f:
             lines = f.read().decode("utf-8", "replace").splitlines()

@@ -3,6 +3,7 @@
 #include "app/app_delegate.h"
 #include "app/app_version.h"
 #include "app/builtin_backend.h"
+#include "app/heap_tuning.h"
 #include "app/login_item.h"
 #include "app/notch_size.h"
 #include "app/session_platform.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  tuneHeapForLongRuns();
   makeStdoutLineBuffered();
   if (preferX11OnWayland()) {
     logLine(QStringLiteral("[tovlin-notch] Wayland session: the notch runs through XWayland "

@@ -1,5 +1,6 @@
-// Process set-up of the accessory: platform choice and the one-instance lock.
+// Process set-up of the accessory: platform choice, the one-instance lock and the heap.
 
+#include "app/heap_tuning.h"
 #include "app/session_platform.h"
 #include "app/single_instance.h"
 
@@ -7,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <malloc.h>
 #include <memory>
+#include <vector>
 
 using namespace tovlin;
 
@@ -15,6 +19,26 @@ class TestAccessory : public QObject {
   Q_OBJECT
 
  private slots:
+  // After one big buffer is freed, glibc by default serves the next ones from
+  // the heap and keeps their pages when they are freed; tuned, they come and go
+  // as their own mappings.
+  void bigBuffersLeaveNothingInTheHeap() {
+    tuneHeapForLongRuns();
+    auto touched = [](size_t bytes) {
+      char* p = static_cast<char*>(std::malloc(bytes));
+      std::memset(p, 1, bytes);
+      asm volatile("" : : "g"(p) : "memory");  // kept: the compiler may drop a malloc it sees freed
+      return p;
+    };
+    std::free(touched(8 << 20));
+    const size_t before = mallinfo2().arena;
+    std::vector<char*> peak;
+    for (int i = 0; i < 8; ++i) peak.push_back(touched(1 << 20));
+    for (char* p : peak) std::free(p);
+    QVERIFY2(mallinfo2().arena <= before + (256 << 10),
+             qPrintable(QStringLiteral("heap grew by %1 KiB").arg((mallinfo2().arena - before) >> 10)));
+  }
+
   void platformOverride_data() {
     QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("sessionType");
