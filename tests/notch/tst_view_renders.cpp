@@ -2,8 +2,8 @@
 // notch at three notch widths, the opened notch, the live-activity card, the
 // lock-screen card and the desktop team widget, in both schemes, at 1x and 2x.
 // No text's ink may fall outside the shape it sits in or a frame that clips it,
-// no text may be cut short, and the rounded corners drawn at 8x measure the
-// radius they were asked for.
+// no text may be cut short or drawn over another, and the rounded corners
+// drawn at 8x measure the radius they were asked for.
 #include "backend/games_reply.h"
 #include "card/fenwa_expo_lock_screen.h"
 #include "island/fenwa_expanded_island_content.h"
@@ -140,9 +140,14 @@ struct Problem {
   QString what;
 };
 
+struct Ink {
+  QString text;
+  QRectF box;  // where its drawn pixels are, in points
+};
+
 // Every text against the shape and the clipping frames above it.
 void checkTexts(const ui::LayoutNode& n, const QPainterPath& shape, QRectF clip, bool inWing, QSizeF canvas,
-                qreal scale, std::vector<Problem>& problems) {
+                qreal scale, std::vector<Problem>& problems, std::vector<Ink>& inks) {
   if (n.ghost || n.kind == ui::NodeKind::Hidden) return;
   // The strip of other games runs under the card's edges on purpose; it fades there.
   if (n.kind == ui::NodeKind::Scroll) return;
@@ -159,17 +164,20 @@ void checkTexts(const ui::LayoutNode& n, const QPainterPath& shape, QRectF clip,
       problems.push_back({n.text, QStringLiteral("cut short to \"%1\"%2").arg(n.textFit->shownText, inWing ? QStringLiteral(" in a closed wing") : QString())});
     const QImage ink = inkOf(n, canvas, scale);
     int outside = 0;
+    QRectF box;
     for (int y = 0; y < ink.height(); ++y) {
       const QRgb* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
       for (int x = 0; x < ink.width(); ++x) {
         if (qAlpha(row[x]) < 96) continue;
         const QPointF at((x + 0.5) / scale - kMargin, (y + 0.5) / scale - kMargin);
         if (!clip.contains(at) || (!shape.isEmpty() && !shape.contains(at))) ++outside;
+        else box = box.united(QRectF(at - QPointF(0.5 / scale, 0.5 / scale), QSizeF(1 / scale, 1 / scale)));
       }
     }
     if (outside > 0) problems.push_back({n.text, QStringLiteral("%1 ink pixels outside its shape or frame").arg(outside)});
+    if (!box.isEmpty()) inks.push_back({n.text, box});
   }
-  for (const ui::LayoutNode& c : n.children) checkTexts(c, shape, clip, inWing, canvas, scale, problems);
+  for (const ui::LayoutNode& c : n.children) checkTexts(c, shape, clip, inWing, canvas, scale, problems, inks);
 }
 
 // The radius a corner of `shape` (its bounding box's corner `which`) measures at 8x.
@@ -227,7 +235,15 @@ class TestViewRenders : public QObject {
     const ui::LayoutResult r = ui::layout(s.view, s.size, ui::defaultTextMeasurer(), env);
     const QPainterPath shape = s.shapeId.isEmpty() ? QPainterPath() : r.shapePath(s.shapeId);
     std::vector<Problem> problems;
-    checkTexts(r, shape, QRectF(QPointF(), s.size), false, s.size, scale, problems);
+    std::vector<Ink> inks;
+    checkTexts(r, shape, QRectF(QPointF(), s.size), false, s.size, scale, problems, inks);
+    // Two texts drawn over each other read as neither (a wrapped note running into the balls).
+    for (size_t i = 0; i < inks.size(); ++i)
+      for (size_t j = i + 1; j < inks.size(); ++j) {
+        const QRectF both = inks[i].box.intersected(inks[j].box);
+        if (both.width() > 0.5 && both.height() > 0.5)
+          problems.push_back({inks[i].text, QStringLiteral("drawn over \"%1\"").arg(inks[j].text)});
+      }
     QStringList lines;
     for (const Problem& pr : problems) lines << QStringLiteral("\"%1\": %2").arg(pr.text, pr.what);
     if (const char* why = knownCut(fixtureName(fixture), view)) QEXPECT_FAIL("", why, Abort);
