@@ -9,9 +9,16 @@ namespace {
 void printHelp(QTextStream& out) {
   out << "Usage: tovlin <command> [arguments]\n       tovlin --version\n\nCommands:\n";
   const QList<Command> all = commands();
+  // A synopsis of several lines (one per form) is measured by its longest
+  // line, and its summary follows the last one.
   qsizetype width = 0;
-  for (const Command& c : all) width = std::max(width, c.synopsis.size());
-  for (const Command& c : all) out << "  " << c.synopsis.leftJustified(width + 2) << c.summary << '\n';
+  for (const Command& c : all)
+    for (const QString& line : c.synopsis.split(QLatin1Char('\n'))) width = std::max(width, line.size());
+  for (const Command& c : all) {
+    const QStringList lines = c.synopsis.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) out << "  " << lines[i] << '\n';
+    out << "  " << lines.last().leftJustified(width + 2) << c.summary << '\n';
+  }
   out << "\nRun `tovlin <command> --help` for a command's own help.\n";
 }
 

@@ -35,6 +35,9 @@ class TstTovlinTool : public QObject {
     const Run r = runTovlin({QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QStringLiteral("props [FILE|-]")));
+    // The several forms of one command do not pad every summary to their joined length.
+    const qsizetype summaryAt = r.out.indexOf(QStringLiteral("Decode")) - r.out.lastIndexOf('\n', r.out.indexOf(QStringLiteral("Decode")));
+    QVERIFY2(summaryAt < 120, qPrintable(QString::number(summaryAt)));
     QVERIFY(findCommand(QStringLiteral("props")));
     QCOMPARE(runTovlin({}).status, 2);
     const Run unknown = runTovlin({QStringLiteral("nope")});
