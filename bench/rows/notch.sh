@@ -21,15 +21,22 @@ start_private notch "$NOTCH"; NP=$PID; ND=$DISP
 start_private bare "$BARE"; BP=$PID
 sleep 5
 SP="$(pgrep -P "$NP" -x tovlin-server | head -1 || true)"
-n0=$(ticks "$NP"); b0=$(ticks "$BP"); [ -z "$SP" ] || s0=$(ticks "$SP")
+# Each moment the simulator opens logs one line: the notch opens, stays, closes.
+moments() { grep -c 'moment: ' "$WORK/notch/log" || true; }
+n0=$(ticks "$NP"); b0=$(ticks "$BP"); [ -z "$SP" ] || s0=$(ticks "$SP"); m0=$(moments)
 sleep "$RSS_SECONDS"
-n1=$(ticks "$NP"); b1=$(ticks "$BP"); [ -z "$SP" ] || s1=$(ticks "$SP")
+n1=$(ticks "$NP"); b1=$(ticks "$BP"); [ -z "$SP" ] || s1=$(ticks "$SP"); m1=$(moments)
 hz=$(getconf CLK_TCK)
 cpu() { awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$RSS_SECONDS" 'BEGIN { printf "%.3f", 100 * d / hz / s }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf 'notch RSS after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" VmRSS)")" "$(mb "$(kb "$BP" VmRSS)")"
 printf 'notch anonymous memory after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" RssAnon)")" "$(mb "$(kb "$BP" RssAnon)")"
-printf 'notch CPU over %s s (moments included)\t%s\t%s\t%%\tbare Qt panel\n' "$RSS_SECONDS" "$(cpu "$n0" "$n1")" "$(cpu "$b0" "$b1")"
+printf 'notch CPU over %s s (%s moments included)\t%s\t%s\t%%\tbare Qt panel\n' "$RSS_SECONDS" "$((m1 - m0))" "$(cpu "$n0" "$n1")" "$(cpu "$b0" "$b1")"
+if [ $((m1 - m0)) -gt 0 ]; then
+  # What a moment costs on top of sitting idle: the bare panel's CPU stands for the idle notch.
+  awk -v d=$((n1 - n0)) -v b=$((b1 - b0)) -v hz="$hz" -v m=$((m1 - m0)) -v s="$RSS_SECONDS" \
+    'BEGIN { printf "notch CPU per moment over %s s\t%.3f\t%.3f\ts\tthe whole run'"'"'s CPU spread over its moments\n", s, (d - b) / hz / m, d / hz / m }'
+fi
 if [ -n "$SP" ]; then
   printf 'built-in backend (child) CPU over %s s\t%s\t%s\t%%\tthe notch\n' "$RSS_SECONDS" "$(cpu "$s0" "$s1")" "$(cpu "$n0" "$n1")"
   printf 'built-in backend (child) RSS after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(kb "$SP" VmRSS)")" "$(mb "$(kb "$NP" VmRSS)")"
