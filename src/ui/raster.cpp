@@ -461,36 +461,45 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
     wx[size_t(i)] = {short(256 - k), short(256 - k), short(256 - k), short(256 - k), k, k, k, k};
   }
   auto weights = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx[size_t(i)].data())); };
-  // A clear row and margin stand for what lies outside the source.
+  // A clear row with margins stands for the rows outside the source; pairs
+  // that reach past a row's ends are read into a scratch pair.
   std::vector<QRgb> clearRow(size_t(sw) + 4, 0);
-  std::vector<QRgb> rowA(size_t(sw) + 4), rowB(size_t(sw) + 4);
-  auto padded = [&](int y, std::vector<QRgb>& buf) -> const QRgb* {
-    if (y < 0 || y >= sh) return clearRow.data() + 2;
-    buf[0] = buf[1] = buf[size_t(sw) + 2] = buf[size_t(sw) + 3] = 0;
-    std::memcpy(buf.data() + 2, src.constScanLine(y), size_t(sw) * 4);
-    return buf.data() + 2;
+  auto rowAt = [&](int y) -> const QRgb* {
+    return y < 0 || y >= sh ? nullptr : reinterpret_cast<const QRgb*>(src.constScanLine(y));
+  };
+  auto pairAt = [&](const QRgb* row, int x, QRgb* scratch) -> const QRgb* {
+    if (!row) return clearRow.data() + 2 + x;
+    if (x >= 0 && x + 1 < sw) return row + x;
+    scratch[0] = x >= 0 && x < sw ? row[x] : 0;
+    scratch[1] = x + 1 >= 0 && x + 1 < sw ? row[x + 1] : 0;
+    return scratch;
   };
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
     const int y0 = int(fl);
     if (y0 + 1 < 0 || y0 >= sh) continue;
     const int wy = std::min(255, int((f - fl) * 256));
-    const QRgb* r0 = padded(y0, rowA);
-    const QRgb* r1 = padded(y0 + 1, rowB);
+    const QRgb* row0 = rowAt(y0);
+    const QRgb* row1 = rowAt(y0 + 1);
     // Rows mixed from their ×256 sums: mulhi(v·256, w) = v·w/256.
     const __m128i top = _mm_set1_epi16(short(256 - wy)), bottom = _mm_set1_epi16(short(wy));
     auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
     for (int i = 0; i + 2 <= w || i < w; i += 2) {
       const bool two = i + 2 <= w;
       const int xa = std::clamp(x0[size_t(i)], -2, sw), xb = two ? std::clamp(x0[size_t(i) + 1], -2, sw) : xa;
-      if (!(bits2(r0 + xa) | bits2(r1 + xa) | bits2(r0 + xb) | bits2(r1 + xb))) continue;
+      QRgb s0a[2], s1a[2], s0b[2], s1b[2];
+      const QRgb* ta = pairAt(row0, xa, s0a);
+      const QRgb* ba = pairAt(row1, xa, s1a);
+      const QRgb* tb = pairAt(row0, xb, s0b);
+      const QRgb* bb = pairAt(row1, xb, s1b);
+      if (!(bits2(ta) | bits2(ba) | bits2(tb) | bits2(bb))) continue;
       const __m128i wa = weights(i), wb = two ? weights(i + 1) : wa;
-      const __m128i t = _mm_unpacklo_epi64(pair256(r0 + xa, wa), pair256(r0 + xb, wb));
+      const __m128i t = _mm_unpacklo_epi64(pair256(ta, wa), pair256(tb, wb));
       __m128i c;
       if (wy == 0) {
         c = _mm_srli_epi16(t, 8);
       } else {
-        const __m128i b = _mm_unpacklo_epi64(pair256(r1 + xa, wa), pair256(r1 + xb, wb));
+        const __m128i b = _mm_unpacklo_epi64(pair256(ba, wa), pair256(bb, wb));
         c = _mm_add_epi16(_mm_mulhi_epu16(t, top), _mm_mulhi_epu16(b, bottom));
       }
       if (ca != 255) c = mul255(c, alpha16);

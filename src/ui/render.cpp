@@ -66,6 +66,7 @@ struct CachedLayer {
   size_t signature;
   QImage image;        // device pixels
   QTransform toLayer;  // content points -> layer pixels, as painted
+  size_t owner;        // the node drawn through it, where in the tree, leaving or not
 };
 
 std::list<CachedLayer>& cachedLayers() {
@@ -88,8 +89,15 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   std::list<CachedLayer>& layers = cachedLayers();
   auto it = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.signature == sig; });
   if (it == layers.end()) {
-    CachedLayer l{sig, QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
-                  m * QTransform::fromTranslate(-pixels.x(), -pixels.y())};
+    const size_t owner = qHashMulti(0, quintptr(n.node.get()), n.idPath, n.ghost);
+    // A subtree that changes every frame (glows sized by a growing shape) paints
+    // into its last layer again rather than into fresh pages.
+    auto mine = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) {
+      return l.owner == owner && l.image.size() == pixels.size() && l.image.isDetached();
+    });
+    CachedLayer l{sig, mine != layers.end() ? std::move(mine->image) : QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
+                  m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner};
+    if (mine != layers.end()) layers.erase(mine);
     l.image.fill(Qt::transparent);
     {
       QPainter lp(&l.image);

@@ -210,18 +210,26 @@ int drawingLeaves(const LayoutNode& n, int stopAt) {
 
 // True when everything below draws inside `path` already: a fill of the same
 // shape in the same frame, or leaves whose bounds the path contains.
-bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, const QPainterPath& path) {
+bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, const QPainterPath& path,
+                const std::array<QRectF, 4>& corners) {
   if (n.kind == NodeKind::Empty || n.kind == NodeKind::Spacer) return true;
   if (n.children.empty()) {
     if (n.node)
       if (auto s = n.node->filledShape(); s && *s == shape && n.frame == frame) return true;
-    // Our shapes are convex: a rectangle is inside when its corners are.
     const QRectF& b = n.bounds;
-    return b.isEmpty() || (path.contains(b.topLeft()) && path.contains(b.topRight()) &&
-                           path.contains(b.bottomLeft()) && path.contains(b.bottomRight()));
+    if (b.isEmpty()) return true;
+    // The shape is the frame but for its curved corners' boxes: a rectangle
+    // well inside the frame and clear of them is inside.
+    const bool within = b.left() > frame.left() && b.top() > frame.top() && b.right() < frame.right() &&
+                        b.bottom() < frame.bottom();
+    if (within && std::none_of(corners.begin(), corners.end(), [&](const QRectF& c) { return c.intersects(b); }))
+      return true;
+    // Our shapes are convex: a rectangle is inside when its corners are.
+    return path.contains(b.topLeft()) && path.contains(b.topRight()) && path.contains(b.bottomLeft()) &&
+           path.contains(b.bottomRight());
   }
   for (const LayoutNode& c : n.children)
-    if (!insideClip(c, shape, frame, path)) return false;
+    if (!insideClip(c, shape, frame, path, corners)) return false;
   return true;
 }
 
@@ -241,7 +249,7 @@ class ClipNode final : public ModifierNode {
     // Clip paths are not antialiased, so curved clips go through masked layers,
     // only as large as the curved corners; the rest is clipped to rectangles.
     const QPainterPath path = shape_.path(n.frame);
-    if (insideClip(n.child(0), shape_, n.frame, path)) return paintChildren(n, pc);
+    if (insideClip(n.child(0), shape_, n.frame, path, shape_.cornerBoxes(n.frame))) return paintChildren(n, pc);
     if (paintClippedInPlace(*pc.painter, shape_, n.frame, pc.cull, [&] { paintChildren(n, pc); })) return;
     auto maskToPath = [&](QImage& layer, const QTransform& t) {
       applyMask(layer, t, [&](QPainter& mp) { mp.fillPath(path, Qt::black); });
