@@ -14,6 +14,7 @@
 #include "notch/notch_view.h"
 #include "scoreboard/ball_by_ball_scoring.h"
 #include "support/pixel_probes.h"
+#include "support/render_shots.h"
 #include "ui/ui.h"
 #include "widget/team_widget_view.h"
 #include "widget/team_widget_window.h"
@@ -195,6 +196,8 @@ qreal measuredRadius(const ui::View& v, QSizeF canvas, const QRectF& box, Qt::Co
 class TestViewRenders : public QObject {
   Q_OBJECT
 
+  test::RenderShots shots_;
+
  private slots:
   void textsStayInside_data() {
     QTest::addColumn<QString>("fixture");
@@ -244,6 +247,14 @@ class TestViewRenders : public QObject {
         if (both.width() > 0.5 && both.height() > 0.5)
           problems.push_back({inks[i].text, QStringLiteral("drawn over \"%1\"").arg(inks[j].text)});
       }
+    // Kept to look at when TOVLIN_RENDER_SHOTS names a folder.
+    if (!qEnvironmentVariableIsEmpty("TOVLIN_RENDER_SHOTS"))
+      ui::renderToImage(s.view, s.size, scale, env)
+          .save(QStringLiteral("%1/%2.%3.%4.%5x.png")
+                    .arg(shots_.dir(), QString(fixtureName(fixture)).replace('/', '.'),
+                         view == u"closed" ? view + QString::number(notchWidth) : view,
+                         scheme ? QStringLiteral("light") : QStringLiteral("dark"))
+                    .arg(scale));
     QStringList lines;
     for (const Problem& pr : problems) lines << QStringLiteral("\"%1\": %2").arg(pr.text, pr.what);
     if (const char* why = knownCut(fixtureName(fixture), view)) QEXPECT_FAIL("", why, Abort);
