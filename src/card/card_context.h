@@ -11,6 +11,7 @@
 #include "ui/text_measurer.h"
 #include "ui/view.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <optional>
@@ -19,6 +20,10 @@ namespace tovlin {
 
 // The corner of the card outside the notch (lock screen, home widget).
 inline constexpr qreal kCardCornerRadius = 24;
+// What stands behind a tinted widget, which draws no background of its own:
+// the platform's tinted container, here where no platform draws one (the
+// desktop window, the render tool).
+inline const QColor kTintedWidgetContainer{58, 58, 60};
 // A home widget's content inset from its edges.
 inline constexpr ui::Edges kWidgetPadding{.top = 12, .leading = 24, .bottom = 12, .trailing = 24};
 

@@ -45,10 +45,10 @@ RenderScene card(const RenderRequest& r) {
     return {v, r.width.value_or(notch_metrics::kMatchWidth), std::nullopt};
   }
   if (c.forHomeWidget) {
-    // A tinted widget draws no background; the surface stands in for the
-    // platform's tinted container, which has the card's rounded corners.
+    // A tinted widget draws no background; the platform's tinted container
+    // stands behind it, with the card's rounded corners.
     if (renderingMode != WidgetRenderingMode::fullColor)
-      v = v.background(ui::Paint(QColor(58, 58, 60))).clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous));
+      v = v.background(ui::Paint(kTintedWidgetContainer)).clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous));
     return {v, r.width.value_or(kWidgetWidth), kWidgetHeight};
   }
   return {v, r.width.value_or(kLockWidth), std::nullopt};

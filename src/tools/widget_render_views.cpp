@@ -2,6 +2,7 @@
 
 #include "tools/render_view_table.h"
 
+#include "card/card_context.h"
 #include "card/card_environment.h"
 #include "card/card_palette.h"
 #include "widget/live_activity_pill.h"
@@ -30,7 +31,7 @@ const RenderViewRegistration pill{{
       const bool tinted = cardMode == CardMode::widget && renderingMode != WidgetRenderingMode::fullColor;
       const ui::View view = startLiveActivityPill(r.props, followed, cardMode, [](const ToggleWidgetFollowIntent&) {})
                                 .padding(12)
-                                .background(ui::Paint(tinted ? QColor(58, 58, 60) : palette.cardBG))
+                                .background(ui::Paint(tinted ? kTintedWidgetContainer : palette.cardBG))
                                 .environment<WidgetRenderingModeKey>(renderingMode);
       return RenderScene{view, r.width.value_or(kWidgetWidth), std::nullopt};
     },

@@ -44,7 +44,7 @@ ui::View placeholder(const TeamWidgetState& state, const TeamWidgetActions& acti
     ui::FlexFrame atTop = fill;
     atTop.alignment = ui::Top;
     ui::View v = ui::ZStack({c.markAccent(top).frame(atTop), c.markAccent(middle).frame(fill)}).padding(ui::Edges{12, 24, 12, 24});
-    if (!c.tinted()) v = v.background(ui::Color(ui::Paint(c.pal.cardBG)));
+    v = v.background(ui::Color(ui::Paint(c.tinted() ? kTintedWidgetContainer : c.pal.cardBG)));
     return v.clipShape(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous)).id(QStringLiteral("widgetPlaceholder"));
   });
 }
@@ -84,7 +84,13 @@ ui::View teamWidgetView(const TeamWidgetState& state, const QMap<qint64, QString
         followed.contains(*state.props.fixtureId) ? std::optional<QString>(followed.value(*state.props.fixtureId)) : std::nullopt;
     card.updatesPill = startLiveActivityPill(state.props, kind, CardMode::widget, actions.toggle);
   }
-  return card.body();
+  // A tinted card draws no background; on the desktop nothing else would, and
+  // the tinted texts would stand on the wallpaper.
+  return ui::EnvironmentReader([card](const ui::Environment& env) {
+    const ui::View body = card.body();
+    if (env.get<WidgetRenderingModeKey>() == WidgetRenderingMode::fullColor) return body;
+    return body.background(ui::RoundedRectangle(kCardCornerRadius, ui::CornerStyle::Continuous).fill(ui::Paint(kTintedWidgetContainer)));
+  });
 }
 
 }  // namespace tovlin
