@@ -3,6 +3,7 @@
 
 #include "app/app_delegate.h"
 #include "app/builtin_backend.h"
+#include "app/process_state.h"
 #include "app/update_checker.h"
 #include "settings/settings_store.h"
 #include "app/update_prompt.h"
@@ -35,14 +36,6 @@ ui::ImageCache::State loadImage(const QUrl& url) {
   cache.request(url, QSizeF(24, 24), 2);
   (void)QTest::qWaitFor([&] { return cache.state(url) != ui::ImageCache::State::Loading; }, 10000);
   return cache.state(url);
-}
-
-// Running, not a zombie nobody reaped yet.
-bool processRuns(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return false;
-  const QByteArray text = stat.readAll();
-  return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
 }
 
 }  // namespace
@@ -105,7 +98,7 @@ class TestBuiltinBackend : public QObject {
     QVERIFY2(lines.value(2).startsWith("[tovlin-notch] island "), qPrintable(lines.join('\n')));
     QVERIFY(app.model().props());
     { BackendChoice stopped = std::move(choice).value(); }
-    QVERIFY(!processRuns(pid));
+    QVERIFY(!test::processRuns(pid));
     QVERIFY(!lines.join('\n').contains("backend stopped"));  // a stop asked for is not logged
   }
 

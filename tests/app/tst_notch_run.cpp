@@ -1,6 +1,7 @@
 // The built program on a private X server, with its own settings folder: what
 // the settings file says about the notch reaches the panels.
 
+#include "app/process_state.h"
 #include "app/xvfb_server.h"
 
 #include <QDir>
@@ -25,14 +26,6 @@ QRect notchPanelGeometry() {
   const QRegularExpressionMatch m = line.match(QString::fromUtf8(p.readAllStandardOutput()));
   if (!m.hasMatch()) return {};
   return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-}
-
-// A running process, not a zombie nobody reaped yet.
-bool processRuns(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return false;
-  const QByteArray text = stat.readAll();
-  return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
 // The tovlin-server whose parent is `parent`, or 0.
@@ -81,7 +74,7 @@ class TestNotchRun : public QObject {
     QVERIFY(server > 0);
     notch.terminate();
     QVERIFY(notch.waitForFinished(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(server), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!test::processRuns(server), 5000);
   }
 
   // Qt's X11 plugin calls exit() when the display goes away, with the
