@@ -9,6 +9,8 @@
 #include "ui/symbol.h"
 #include "ui/text.h"
 
+#include <algorithm>
+
 namespace tovlin {
 
 namespace {
@@ -21,6 +23,10 @@ QColor toneColor(LiveActivityPillTone tone, const CardContext& c) {
   }
   return c.primary();
 }
+
+// The light capsule's edge: the tertiary label at the strength a hairline
+// needs to show against white.
+const QColor kLightPillEdge = DesignColors::Labels::tertiary.opacity(0.45).light;
 
 qreal outerHorizontalPadding(CardMode mode) {
   switch (mode) {
@@ -56,8 +62,14 @@ ui::View startLiveActivityPill(const FenwaPropsBridge& p, const std::optional<QS
                              .foregroundColor(colour))
                          .frame({.maxWidth = ui::Infinity})
                          .padding(ui::Edges{12, 0, 12, 0});
-    if (!c.tinted()) label = label.background(ui::Capsule(ui::CornerStyle::Continuous).fill(ui::Material::UltraThin));
-    return label;
+    if (c.tinted()) return label;
+    const ui::Shape capsule = ui::Capsule(ui::CornerStyle::Continuous);
+    if (!c.forHomeWidget() || c.scheme == ui::ColorScheme::Dark) return label.background(capsule.fill(ui::Material::UltraThin));
+    // A light veil vanishes on a white desktop: a faint grey wash and a
+    // one-pixel edge keep the capsule's outline without hiding what is behind.
+    return label.background(ui::ZStack({capsule.fill(ui::Material::UltraThin),
+                                        capsule.fill(DesignColors::BackgroundsTransparent::tertiary.light),
+                                        capsule.strokeBorder(kLightPillEdge, 1 / std::max<qreal>(1, env.displayScale()))}));
   });
   return ui::Button(pill,
                     [toggle, run] {

@@ -6,13 +6,16 @@
 #include "widget/widget_reload.h"
 
 #include "card/card_context.h"
+#include "design/contrast.h"
 #include "design/cx_colors.h"
 #include "design/design_colors.h"
 #include "ui/fake_text_measurer.h"
 #include "ui/host.h"
 #include "ui/layout.h"
+#include "ui/render.h"
 #include "widget/shared_dir_fixture.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -121,6 +124,23 @@ class TestLiveActivityPill : public QObject {
     QVERIFY(symbol && symbol->frame.height() > text->frame.height());
     QCOMPARE(pill->frame.height(), symbol->frame.height() + 24);  // the row's tallest and 12 above and below
     QVERIFY(text->frame.center().x() > 140 && text->frame.center().x() < 170);  // content centred (symbol on its left)
+  }
+
+  // On a white desktop the light capsule must still show its outline.
+  void lightCapsuleShowsOnWhite() {
+    for (const qreal scale : {1.0, 2.0}) {
+      const ui::View view = startLiveActivityPill(preGame(), std::nullopt, CardMode::widget).colorScheme(ui::ColorScheme::Light);
+      const QImage pill = ui::renderToImage(view, {300, 60}, scale);
+      QImage onWhite(pill.size(), QImage::Format_RGB32);
+      onWhite.setDevicePixelRatio(pill.devicePixelRatio());
+      onWhite.fill(Qt::white);
+      QPainter(&onWhite).drawImage(0, 0, pill);
+      // The middle row from the left edge into the capsule, short of the label.
+      double edge = 1;
+      for (int x = 0; x < int(40 * scale); ++x)
+        edge = std::max(edge, contrastRatio(onWhite.pixelColor(x, onWhite.height() / 2), Qt::white));
+      QVERIFY2(edge >= 1.5, qPrintable(QStringLiteral("edge contrast %1 at scale %2").arg(edge).arg(scale)));
+    }
   }
 
   // A press with the intent's own perform: queued, shown at once, widgets told.
