@@ -349,19 +349,25 @@ def main():
         warm_at = min(120, args.minutes * 30)
         warm = [s for s in samples if s[0] >= warm_at]
         start_mb = samples[0][1] / 1024 if samples else 0
-        end_mb = samples[-1][1] / 1024 if samples else 0
+        # The end is the median sample of the last two minutes: a moment opens
+        # the notch for seconds, and its layers would read as growth.
+        tail = sorted(range(len(samples)), key=lambda i: samples[i][1])
+        tail = [i for i in tail if samples[i][0] >= samples[-1][0] - 120] if samples else []
+        end_at = tail[len(tail) // 2] if tail else -1
+        end_mb = samples[end_at][1] / 1024 if samples else 0
         warm_mb = warm[0][1] / 1024 if warm else 0
         growth = end_mb - warm_mb
         print("soak: %.1f min, seed %d" % (args.minutes, args.seed))
         print("  faults injected: %s" % ", ".join("%s %d" % kv for kv in sorted(faults.counts.items())))
         print("  crest URLs renamed: %d" % faults.crest_serial)
-        print("  RSS: start %.1f MB, after warm-up (%.0f s) %.1f MB, end %.1f MB, max %.1f MB, slope after warm-up %.3f MB/min"
-              % (start_mb, warm_at, warm_mb, end_mb, max((r for _, r in samples), default=0) / 1024,
-                 slope_mb_per_min(warm)))
+        print("  RSS: start %.1f MB, after warm-up (%.0f s) %.1f MB, end (median of the last 2 min) %.1f MB, last %.1f MB, "
+              "max %.1f MB, slope after warm-up %.3f MB/min"
+              % (start_mb, warm_at, warm_mb, end_mb, samples[-1][1] / 1024 if samples else 0,
+                 max((r for _, r in samples), default=0) / 1024, slope_mb_per_min(warm)))
         if parts:
             first = next((p for (t, _), p in zip(samples, parts) if t >= warm_at), parts[0])
             print("  RSS parts after warm-up -> end: " + ", ".join(
-                "%s %.1f -> %.1f MB" % (k[3:].lower(), first.get(k, 0) / 1024, parts[-1].get(k, 0) / 1024)
+                "%s %.1f -> %.1f MB" % (k[3:].lower(), first.get(k, 0) / 1024, parts[end_at].get(k, 0) / 1024)
                 for k in ("RssAnon", "RssFile", "RssShmem")))
         print("  RSS flat within 5 MB after warm-up: %s (%+.1f MB)" % ("yes" if abs(growth) <= 5 else "NO", growth))
         by_kind = {}
