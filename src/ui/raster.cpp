@@ -11,7 +11,9 @@
 #include <list>
 #include <optional>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace tovlin::ui::detail {
 
@@ -352,6 +354,7 @@ void applyMask(QImage& layer, const QTransform& toLayer, const std::function<voi
   giveImage(std::move(mask));
 }
 
+#if defined(__SSE2__)
 namespace {
 // Premultiplied pixel arithmetic on two channels at a time, rounding as the
 // raster engine does, so a layer drawn pixel for pixel matches its own blit.
@@ -360,13 +363,6 @@ inline uint byteMul(uint x, uint a) {
   t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
   x = ((x >> 8) & 0xff00ff) * a;
   x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-  return x | t;
-}
-// x·a + y·b with a + b = 256.
-inline uint mix256(uint x, uint a, uint y, uint b) {
-  uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
-  t = (t >> 8) & 0xff00ff;
-  x = (((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b) & 0xff00ff00;
   return x | t;
 }
 inline void blendOver(QRgb& d, uint s) {
@@ -514,6 +510,10 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   }
   return true;
 }
+#else
+// Without SSE2 the raster engine's own smooth draw does it.
+bool compositeOnto(QPainter&, const QImage&, const QTransform&, qreal) { return false; }
+#endif
 
 // Paint once clipped to the frame, then give back, in the curved corners, as
 // much of what was there before as the shape leaves uncovered.

@@ -346,6 +346,9 @@ void TestRender::layersCompositeLikeTheRasterEngine_data() {
 }
 
 void TestRender::layersCompositeLikeTheRasterEngine() {
+#if !defined(__SSE2__)
+  QSKIP("layers are drawn by the raster engine itself on this target");
+#endif
   QFETCH(qreal, scale);
   QFETCH(QPointF, at);
   QFETCH(qreal, opacity);
