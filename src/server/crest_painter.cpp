@@ -1,6 +1,7 @@
 #include "server/crest_painter.h"
 
 #include "design/contrast.h"
+#include "design/team_code.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -19,6 +20,11 @@ QByteArray CrestPainter::crest(qint64 key, const QString& text, const QString& c
   return png;
 }
 
+QString CrestPainter::monogram(const QString& teamCode) {
+  const QString base = laStripW(teamCode.trimmed()).trimmed();
+  return base.size() > 4 ? base.left(3) : base;
+}
+
 QByteArray CrestPainter::draw(const QString& text, const QString& colourHex) {
   QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -34,8 +40,8 @@ QByteArray CrestPainter::draw(const QString& text, const QString& colourHex) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
       QFont font;
       font.setBold(true);
-      // A long code ("AUSU19") shrinks until it sits inside the ring, never cut by it.
-      int px = text.size() <= 2 ? 48 : text.size() == 3 ? 38 : 28;
+      // Text wider than the ring shrinks until it sits inside it, never cut by it.
+      int px = text.size() <= 2 ? 48 : text.size() == 3 ? 38 : text.size() == 4 ? 32 : 28;
       const qreal room = kInnerWidth;
       for (; px > 10; px -= 2) {
         font.setPixelSize(px);

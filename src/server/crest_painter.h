@@ -19,6 +19,11 @@ class CrestPainter {
 
   static QByteArray draw(const QString& text, const QString& colourHex);
 
+  // The letters a team's crest shows: its code without an age-group or
+  // women's suffix, cut to three when still longer than four, so lists that
+  // draw crests at about 20 points can still read them.
+  static QString monogram(const QString& teamCode);
+
  private:
   QHash<qint64, QByteArray> cache_;
 };

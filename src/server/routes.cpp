@@ -309,7 +309,7 @@ Reply Routes::image(const Request& r) {
   if (m.captured(1) == QLatin1String("teams")) {
     const SeedTeam* team = seed.team(id);
     if (!team) return missing;
-    png = painter_.crest(id, team->code, team->colourHex);
+    png = painter_.crest(id, CrestPainter::monogram(team->code), team->colourHex);
   } else {
     const SeedTeam* team = seed.team(id / 100);
     const int index = int(id % 100) - 1;

@@ -81,6 +81,45 @@ class TestRoutes : public QObject {
     }
   }
 
+  void crestMonogram_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("monogram");
+    QTest::newRow("age group, no separator") << "AUSU19" << "AUS";
+    QTest::newRow("age group after a space") << "BAN U19" << "BAN";
+    QTest::newRow("age group after a hyphen") << "ENG-U19" << "ENG";
+    QTest::newRow("two letters and an age group") << "SAU19" << "SA";
+    QTest::newRow("women's side") << "AUS-W" << "AUS";
+    QTest::newRow("four letters stay whole") << "PBKS" << "PBKS";
+    QTest::newRow("longer is cut to three") << "ABCDEFG" << "ABC";
+  }
+  void crestMonogram() {
+    QFETCH(QString, code);
+    QFETCH(QString, monogram);
+    QCOMPARE(CrestPainter::monogram(code), monogram);
+  }
+
+  // Lists draw crests at about 20 points: a long code's letters must stay tall
+  // enough to read there (they were once shrunk to fit all of "ENG-U19").
+  void longCodeCrestsStayLegible() {
+    for (const int id : {336, 344, 338, 8}) {  // AUSU19, BAN U19, ENG-U19, PBKS
+      const QString path = QStringLiteral("/images/cricket/teams/%1/%1.png").arg(id);
+      const Reply r = routes_->handle(make("GET", path));
+      QCOMPARE(r.status, 200);
+      const QImage img = QImage::fromData(r.body).convertToFormat(QImage::Format_ARGB32);
+      const qreal fill = QColor(img.pixelColor(64, 14)).lightnessF();  // inside the ring, above the letters
+      int top = img.height(), bottom = -1;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+          if (std::hypot(x + 0.5 - 64, y + 0.5 - 64) > 52) continue;
+          if (std::abs(img.pixelColor(x, y).lightnessF() - fill) < 0.35) continue;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      // 22 of 128 pixels: about 3.5 px of letter at 20 points and scale 1.
+      QVERIFY2(bottom - top + 1 >= 22, qPrintable(QStringLiteral("team %1: letters %2 px high").arg(id).arg(bottom - top + 1)));
+    }
+  }
+
   void init() {
     auto s = CatalogueStore::open(DatabaseUrl::inMemory());
     QVERIFY2(s.ok(), qPrintable(s.ok() ? QString() : s.error().message));
