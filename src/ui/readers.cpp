@@ -111,9 +111,6 @@ class AnimatedNode final : public BuilderNode {
     return std::clamp(ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_, lo_, hi_);
   }
 
- public:
-
- private:
   QString key_;
   qreal target_;
   Spring spring_;
@@ -135,10 +132,12 @@ View Animated(const QString& key, qreal target, Spring spring, std::function<Vie
   return Animated(key, target, spring, -kAll, kAll, std::move(build));
 }
 View Animated(const QString& key, qreal target, Spring spring, qreal lo, qreal hi, std::function<View(qreal)> build) {
-  if (std::isnan(lo) || std::isnan(hi) || hi < lo) lo = hi = std::numeric_limits<qreal>::quiet_NaN();
-  const qreal low = std::isnan(lo) ? -std::numeric_limits<qreal>::infinity() : lo;
-  const qreal high = std::isnan(hi) ? std::numeric_limits<qreal>::infinity() : hi;
-  return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, low, high, std::move(build)));
+  // Bounds that are not a range (a NaN, or upside down) bound nothing.
+  if (!(lo <= hi)) {
+    lo = -std::numeric_limits<qreal>::infinity();
+    hi = std::numeric_limits<qreal>::infinity();
+  }
+  return makeView(std::make_shared<AnimatedNode>(key, std::isnan(target) ? 0 : target, spring, lo, hi, std::move(build)));
 }
 
 }  // namespace tovlin::ui
