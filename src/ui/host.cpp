@@ -2,6 +2,7 @@
 
 #include "ui/image_cache.h"
 #include "ui/input_node.h"
+#include "ui/raster.h"
 #include "ui/node.h"
 #include "ui/render.h"
 #include "ui/scroll_view.h"
@@ -163,14 +164,9 @@ void Host::paintEvent(QPaintEvent* e) {
   fullPaint_ = false;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  // In bands: the raster engine hands a blit of more than about a hundred rows
-  // to its thread pool, whose wake-ups cost more than the copy.
-  constexpr int kBandRows = 64;
   const QRect shown = asked & buffer_.rect();
-  for (int y = shown.top(); y <= shown.bottom(); y += kBandRows) {
-    const QRect band(shown.left(), y, shown.width(), std::min(kBandRows, shown.bottom() + 1 - y));
-    p.drawImage(QRectF(QPointF(band.topLeft()) / dpr, QSizeF(band.size()) / dpr), buffer_, band);
-  }
+  const QRectF target(QPointF(shown.topLeft()) / dpr, QSizeF(shown.size()) / dpr);
+  detail::inBands(p, target, [&] { p.drawImage(target, buffer_, shown); });
   p.end();
   if (releasePending_ && !animating_) releaseMemory();
   emit painted();
