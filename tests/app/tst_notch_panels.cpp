@@ -239,7 +239,8 @@ class TestNotchPanels : public QObject {
     const auto& back = manager_->panels().at(right);
     QVERIFY(!back.screen->open());
     QTRY_VERIFY(back.panel->isVisible());
-    QCOMPARE(back.panel->geometry(), QRect(2360, 0, 400, 400));
+    // The re-added screen may move the window after it shows; it must settle on its frame.
+    QTRY_COMPARE(back.panel->geometry(), QRect(2360, 0, 400, 400));
 
     // A top bar reserving 30 pixels: the notch is as tall as the bar.
     QVERIFY(gServer->setWorkArea(QRect(0, 30, 3200, 1050)));
