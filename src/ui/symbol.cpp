@@ -16,21 +16,11 @@ using namespace detail;
 
 namespace {
 
-// Platform symbol names and the Material Icons glyphs that stand in for them.
 const QHash<QString, char16_t>& codepoints() {
   static const QHash<QString, char16_t> map = {
-      {QStringLiteral("checkmark.circle.fill"), 0xe86c},
-      {QStringLiteral("circle"), 0xe836},
-      {QStringLiteral("circle.fill"), 0xe061},
-      {QStringLiteral("video.fill"), 0xe04b},
-      {QStringLiteral("bandage.fill"), 0xe3f3},
-      {QStringLiteral("person.fill"), 0xe7fd},
-      {QStringLiteral("arrow.clockwise"), 0xe5d5},
-      {QStringLiteral("clock.fill"), 0xe8b5},
-      {QStringLiteral("iphone.radiowaves.left.and.right"), 0xe0dd},
-      {QStringLiteral("smallcircle.filled.circle.fill"), 0xe837},
-      {QStringLiteral("batter"), 0xea27},
-      {QStringLiteral("square.fill"), 0xe047},
+#define TOVLIN_SYMBOL(name, codepoint) {QStringLiteral(name), codepoint},
+#include "ui/symbol_glyphs.inc"
+#undef TOVLIN_SYMBOL
   };
   return map;
 }
