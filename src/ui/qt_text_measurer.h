@@ -12,7 +12,11 @@ namespace tovlin::ui {
 
 class QtTextMeasurer : public TextMeasurer {
  public:
-  explicit QtTextMeasurer(int capacity = 1024);
+  // A notch with its card open and the strip scrolling fits fewer than 200
+  // texts, a second window's on top fit in twice that; each kept fit holds
+  // its glyph runs (about 1 KB), so a larger bound only grows the heap as
+  // scores change.
+  explicit QtTextMeasurer(int capacity = 384);
   TextFit fit(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height) override;
   int cachedEntries() const { return int(map_.size()); }
   void clear();
