@@ -12,6 +12,10 @@ void tuneHeapForLongRuns() {
   constexpr int kBig = 128 * 1024;
   mallopt(M_MMAP_THRESHOLD, kBig);
   mallopt(M_TRIM_THRESHOLD, kBig);
+  // One heap for every thread: the network, image and X threads allocate
+  // little and seldom at once, and each arena of its own kept its free pages
+  // (0.3 MB together). Set before any thread starts.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

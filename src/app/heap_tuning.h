@@ -8,7 +8,8 @@
 namespace tovlin {
 
 // Big buffers from their own mappings, unmapped when freed, with the
-// threshold fixed. Called once, before any thread starts.
+// threshold fixed, and one arena for every thread. Called once, before any
+// thread starts.
 void tuneHeapForLongRuns();
 
 }  // namespace tovlin
