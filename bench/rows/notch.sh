@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The running notch's rows, with the built-in backend on a private Xvfb, beside
 # a bare Qt panel of the same size (bench/notch/bare_panel.cpp) run the same way:
-#   resident and anonymous memory after RSS_SECONDS (600 with --long, else 60),
+#   resident and anonymous memory after RSS_SECONDS (600 with --long, else 60;
+#   each the median of five samples over 10 s),
 #   CPU over the same time, the simulator's moments included,
 #   resident memory before and after CYCLES open/close cycles by hovering (--long).
 # The built-in backend is a tovlin-server child of the notch: its memory is a
@@ -26,11 +27,23 @@ moments() { grep -c 'moment: ' "$WORK/notch/log" || true; }
 n0=$(ticks "$NP"); b0=$(ticks "$BP"); [ -z "$SP" ] || s0=$(ticks "$SP"); m0=$(moments)
 sleep "$RSS_SECONDS"
 n1=$(ticks "$NP"); b1=$(ticks "$BP"); [ -z "$SP" ] || s1=$(ticks "$SP"); m1=$(moments)
+# Memory is the median of five samples 2 s apart: one caught while a moment's
+# transition runs (the heap peaks then) does not stand for the run.
+declare -A S
+sample() {
+  S=()
+  for _ in 1 2 3 4 5; do
+    for p in "$NP" "$BP" $SP; do for k in VmRSS RssAnon; do S[$p.$k]+="$(kb "$p" "$k") "; done; done
+    sleep 2
+  done
+}
+med() { echo ${S[$1.$2]} | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+sample
 hz=$(getconf CLK_TCK)
 cpu() { awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$RSS_SECONDS" 'BEGIN { printf "%.3f", 100 * d / hz / s }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-printf 'notch RSS after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" VmRSS)")" "$(mb "$(kb "$BP" VmRSS)")"
-printf 'notch anonymous memory after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(kb "$NP" RssAnon)")" "$(mb "$(kb "$BP" RssAnon)")"
+printf 'notch RSS after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(med "$NP" VmRSS)")" "$(mb "$(med "$BP" VmRSS)")"
+printf 'notch anonymous memory after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb "$(med "$NP" RssAnon)")" "$(mb "$(med "$BP" RssAnon)")"
 printf 'notch CPU over %s s (%s moments included)\t%s\t%s\t%%\tbare Qt panel\n' "$RSS_SECONDS" "$((m1 - m0))" "$(cpu "$n0" "$n1")" "$(cpu "$b0" "$b1")"
 if [ $((m1 - m0)) -gt 0 ]; then
   # What a moment costs on top of sitting idle: the bare panel's CPU stands for the idle notch.
@@ -39,22 +52,23 @@ if [ $((m1 - m0)) -gt 0 ]; then
 fi
 if [ -n "$SP" ]; then
   printf 'built-in backend (child) CPU over %s s\t%s\t%s\t%%\tthe notch\n' "$RSS_SECONDS" "$(cpu "$s0" "$s1")" "$(cpu "$n0" "$n1")"
-  printf 'built-in backend (child) RSS after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(kb "$SP" VmRSS)")" "$(mb "$(kb "$NP" VmRSS)")"
-  printf 'built-in backend (child) anonymous after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(kb "$SP" RssAnon)")" "$(mb "$(kb "$NP" RssAnon)")"
-  printf 'notch + backend RSS (shared pages twice) after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb $(($(kb "$NP" VmRSS) + $(kb "$SP" VmRSS))))" "$(mb "$(kb "$BP" VmRSS)")"
+  printf 'built-in backend (child) RSS after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(med "$SP" VmRSS)")" "$(mb "$(med "$NP" VmRSS)")"
+  printf 'built-in backend (child) anonymous after %s s\t%s\t%s\tMB\tthe notch\n' "$RSS_SECONDS" "$(mb "$(med "$SP" RssAnon)")" "$(mb "$(med "$NP" RssAnon)")"
+  printf 'notch + backend RSS (shared pages twice) after %s s\t%s\t%s\tMB\tbare Qt panel\n' "$RSS_SECONDS" "$(mb $(($(med "$NP" VmRSS) + $(med "$SP" VmRSS))))" "$(mb "$(med "$BP" VmRSS)")"
 fi
 
 if [ "$CYCLES" -gt 0 ]; then
   # Hovering the notch opens it; leaving closes it.
-  before=$(kb "$NP" VmRSS)
-  if [ -n "$SP" ]; then sbefore=$(kb "$SP" VmRSS); fi
+  before=$(med "$NP" VmRSS)
+  if [ -n "$SP" ]; then sbefore=$(med "$SP" VmRSS); fi
   for _ in $(seq 1 "$CYCLES"); do
     DISPLAY="$ND" xdotool mousemove 960 10; sleep 0.9
     DISPLAY="$ND" xdotool mousemove 960 700; sleep 0.9
   done
   sleep 2
-  printf 'notch RSS after %s open/close cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(kb "$NP" VmRSS)")" "$(mb "$before")"
+  sample
+  printf 'notch RSS after %s open/close cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(med "$NP" VmRSS)")" "$(mb "$before")"
   if [ -n "$SP" ]; then
-    printf 'built-in backend RSS after %s cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(kb "$SP" VmRSS)")" "$(mb "$sbefore")"
+    printf 'built-in backend RSS after %s cycles\t%s\t%s\tMB\tbefore the cycles\n' "$CYCLES" "$(mb "$(med "$SP" VmRSS)")" "$(mb "$sbefore")"
   fi
 fi
