@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
   // shares two workers instead of one per core, each with its own heap arena.
   QThreadPool::globalInstance()->setMaxThreadCount(2);
 
-  QNetworkAccessManager network;
+  // One manager, so one network thread: the image cache's, whose disk cache the
+  // backend's and the update feed's requests bypass.
+  QNetworkAccessManager& network = ui::ImageCache::instance().network();
   const QString storePage = settings.get(setting::storePageUrl);
   const QString storePageOrDefault = storePage.isEmpty() ? QStringLiteral(TOVLIN_DEFAULT_STORE_PAGE_URL) : storePage;
   json::Result<BackendChoice> backend =

@@ -31,6 +31,7 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager* network, QUrl url, QStrin
   QNetworkRequest request(url);
   request.setTransferTimeout(kTimeoutMs);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network->get(request),
                                                                   [](QNetworkReply* r) { r->deleteLater(); });
   co_await reply.get();

@@ -14,6 +14,9 @@ QNetworkRequest makeBackendRequest(const BackendConfig& config, const QString& p
   req.setTransferTimeout(int(transferTimeout.count()));
   // The key travels in a header: never follow a redirect that would carry it to another origin.
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  // The manager may carry the image cache's disk cache: live answers never come from it nor go into it.
+  req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   trustExtraCas(req, config.extraCaCertificates());
   return req;
 }

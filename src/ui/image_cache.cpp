@@ -71,7 +71,6 @@ ImageCache& ImageCache::instance() {
 ImageCache::ImageCache() : QObject(nullptr) {
   net_ = new QNetworkAccessManager(this);
   net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-  net_->setTransferTimeout(kTransferTimeoutMs);
   QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   if (!dir.isEmpty()) setDiskCacheDirectory(dir + QStringLiteral("/images"));
 }
@@ -171,6 +170,8 @@ void ImageCache::fetch(List::iterator it) {
   const quint64 generation = it->generation;
   QNetworkRequest rq(url);
   rq.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+  // On the request, not the manager: the manager's would time out the backend's calls too.
+  rq.setTransferTimeout(kTransferTimeoutMs);
   trustExtraCas(rq, extraCas_);
   QNetworkReply* reply = net_->get(rq);
   const qint64 limit = maxBytes_;

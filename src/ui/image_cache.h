@@ -55,6 +55,9 @@ class ImageCache : public QObject {
   void setExtraCaCertificates(QList<QSslCertificate> cas);
   // Moves the disk cache (tests point it at a temporary folder).
   void setDiskCacheDirectory(const QString& dir);
+  // The process's network manager: other callers share it (one network thread),
+  // and their requests opt out of its disk cache.
+  QNetworkAccessManager& network() { return *net_; }
   // Forgets every entry (memory only).
   void clear();
 

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QSslKey>
 #include <QTcpServer>
@@ -56,6 +57,7 @@ class TestLiveScores : public QObject {
   void tlsIsVerifiedAndAnExtraCaIsTrusted();
   void keyIsNotSentAcrossARedirectToAnotherOrigin();
   void liveCallsCarryTheNewestTickSeen();
+  void callsBypassTheManagersDiskCache();
 
  private:
   QNetworkAccessManager nam_;
@@ -425,6 +427,28 @@ void TestLiveScores::liveCallsCarryTheNewestTickSeen() {
   QCoro::waitFor(scores.fetchPicker());
   QVERIFY(server.requests.first().values("X-Tovlin-Seen-Tick").isEmpty());
   QCOMPARE(scores.seenTick(), quint64(4));
+}
+
+// The notch's manager carries the image cache's disk cache: a cacheable live
+// answer must neither be served from it nor be written to it.
+void TestLiveScores::callsBypassTheManagersDiskCache() {
+  HttpTestServer server;
+  QVERIFY(server.listening());
+  server.response.body = "{\"games\":[" + kGame + "]}";
+  server.response.headers = {{"Cache-Control", "public, max-age=3600"}, {"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}};
+  QTemporaryDir dir;
+  QNetworkAccessManager nam;
+  auto* disk = new QNetworkDiskCache(&nam);
+  disk->setCacheDirectory(dir.path());
+  nam.setCache(disk);
+  const LiveScores scores = client(server, &nam);
+  for (int i = 0; i < 2; ++i) {
+    auto r = QCoro::waitFor(scores.fetchLiveGames());
+    QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
+  }
+  QCOMPARE(server.requests.size(), 2);
+  QVERIFY(server.requests.last().values("If-Modified-Since").isEmpty());
+  QCOMPARE(disk->cacheSize(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
