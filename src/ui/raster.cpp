@@ -122,8 +122,11 @@ std::list<GradientTile>& gradientTiles() {
 
 }  // namespace
 
+namespace { void dropOccupancies(); }
+
 void releaseRasterMemory() {
   imagePool().clear();
+  dropOccupancies();
   // A tile the settled frame did not draw (the closed card's glows) goes; the rest stay for the next frame.
   std::list<GradientTile>& tiles = gradientTiles();
   tiles.remove_if([](const GradientTile& t) { return !t.drawn; });
@@ -406,6 +409,72 @@ inline __m128i pair256(const QRgb* p, __m128i weights) {
 }
 }  // namespace
 
+namespace {
+// The pixel pair at x of a row of width sw, pixels outside the row clear.
+inline const QRgb* scratchPair(const QRgb* row, int sw, int x, QRgb* scratch) {
+  if (x >= 0 && x + 1 < sw) return row + x;
+  scratch[0] = x >= 0 && x < sw ? row[x] : 0;
+  scratch[1] = x + 1 >= 0 && x + 1 < sw ? row[x + 1] : 0;
+  return scratch;
+}
+
+// Which blocks of 16 columns of each row of an image hold any painted pixel:
+// a moving layer is mostly clear, and its clear parts cost nothing to draw.
+// Worked out once per image content (its cache key), for the few layers drawn
+// frame after frame.
+struct Occupancy;
+std::list<Occupancy>& occupancies();
+
+struct Occupancy {
+  static constexpr int kBlock = 16;
+  qint64 key = 0;
+  int blocksPerRow = 0;
+  std::vector<quint8> blocks;
+  // Runs of source columns [from, to) painted in row a or row b (-1: none).
+  void runs(int a, int b, std::vector<std::pair<int, int>>& out) const {
+    out.clear();
+    const quint8* ra = a >= 0 ? &blocks[size_t(a) * size_t(blocksPerRow)] : nullptr;
+    const quint8* rb = b >= 0 ? &blocks[size_t(b) * size_t(blocksPerRow)] : nullptr;
+    for (int k = 0; k < blocksPerRow; ++k) {
+      if (!((ra && ra[k]) || (rb && rb[k]))) continue;
+      if (!out.empty() && out.back().second == k * kBlock) out.back().second = (k + 1) * kBlock;
+      else out.push_back({k * kBlock, (k + 1) * kBlock});
+    }
+  }
+};
+
+std::list<Occupancy>& occupancies() {
+  thread_local std::list<Occupancy>* cache = new std::list<Occupancy>();  // never destroyed: used until thread exit
+  return *cache;
+}
+
+void dropOccupancies() { occupancies().clear(); }
+
+const Occupancy& occupancyOf(const QImage& src) {
+  std::list<Occupancy>* cache = &occupancies();
+  auto it = std::find_if(cache->begin(), cache->end(), [&](const Occupancy& o) { return o.key == src.cacheKey(); });
+  if (it != cache->end()) return *touch(*cache, it);
+  Occupancy o;
+  o.key = src.cacheKey();
+  const int sw = src.width(), sh = src.height();
+  o.blocksPerRow = (sw + Occupancy::kBlock - 1) / Occupancy::kBlock;
+  o.blocks.assign(size_t(o.blocksPerRow) * size_t(sh), 0);
+  for (int y = 0; y < sh; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    quint8* out = &o.blocks[size_t(y) * size_t(o.blocksPerRow)];
+    for (int k = 0; k < o.blocksPerRow; ++k) {
+      const int x = k * Occupancy::kBlock, n = std::min(Occupancy::kBlock, sw - x);
+      quint64 any = 0;
+      int i = 0;
+      for (; i + 2 <= n; i += 2) any |= bits2(row + x + i);
+      if (i < n) any |= row[x + i];
+      out[k] = any != 0;
+    }
+  }
+  return *remember(*cache, std::move(o), 8);
+}
+}  // namespace
+
 bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, qreal opacity) {
   QImage* img = paintedImage(p);
   if (!img || src.format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxScale ||
@@ -452,65 +521,81 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   std::vector<std::array<short, 8>> wx(static_cast<size_t>(w));
   for (int i = 0; i < w; ++i) {
     const qreal f = (area.left() + i + 0.5 - tx) / sx - 0.5, fl = std::floor(f);
-    x0[size_t(i)] = int(fl);
+    x0[size_t(i)] = std::clamp(int(fl), -2, sw);
     const short k = short(std::min(255, int((f - fl) * 256)));
     wx[size_t(i)] = {short(256 - k), short(256 - k), short(256 - k), short(256 - k), k, k, k, k};
   }
   auto weights = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx[size_t(i)].data())); };
-  // A clear row with margins stands for the rows outside the source; pairs
-  // that reach past a row's ends are read into a scratch pair.
+  // Columns [inL, inR) read both pixels of their pair inside a row; the few
+  // at the ends read through a scratch pair. A clear row with margins stands
+  // for the rows outside the source.
+  int inL = 0, inR = w;
+  while (inL < w && x0[size_t(inL)] < 0) ++inL;
+  while (inR > inL && x0[size_t(inR) - 1] + 1 >= sw) --inR;
   std::vector<QRgb> clearRow(size_t(sw) + 4, 0);
-  auto rowAt = [&](int y) -> const QRgb* {
-    return y < 0 || y >= sh ? nullptr : reinterpret_cast<const QRgb*>(src.constScanLine(y));
+  const QRgb* const clear = clearRow.data() + 2;
+  const Occupancy& occ = occupancyOf(src);
+  auto blend = [&](QRgb* d, const QRgb* ta, const QRgb* ba, const QRgb* tb, const QRgb* bb, __m128i wa, __m128i wb,
+                   __m128i top, __m128i bottom, bool two) {
+    const __m128i t = _mm_unpacklo_epi64(pair256(ta, wa), pair256(tb, wb));
+    const __m128i b = _mm_unpacklo_epi64(pair256(ba, wa), pair256(bb, wb));
+    __m128i c = _mm_add_epi16(_mm_mulhi_epu16(t, top), _mm_mulhi_epu16(b, bottom));
+    if (ca != 255) c = mul255(c, alpha16);
+    if (two) {
+      store2(d, over2(c, load2(d)));
+    } else {
+      QRgb pair[2] = {d[0], 0};
+      store2(pair, over2(c, load2(pair)));
+      d[0] = pair[0];
+    }
   };
-  auto pairAt = [&](const QRgb* row, int x, QRgb* scratch) -> const QRgb* {
-    if (!row) return clearRow.data() + 2 + x;
-    if (x >= 0 && x + 1 < sw) return row + x;
-    scratch[0] = x >= 0 && x < sw ? row[x] : 0;
-    scratch[1] = x + 1 >= 0 && x + 1 < sw ? row[x + 1] : 0;
-    return scratch;
-  };
+  std::vector<std::pair<int, int>> runs;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
     const int y0 = int(fl);
     if (y0 + 1 < 0 || y0 >= sh) continue;
     const int wy = std::min(255, int((f - fl) * 256));
-    const QRgb* row0 = rowAt(y0);
-    const QRgb* row1 = rowAt(y0 + 1);
-    // Rows mixed from their ×256 sums: mulhi(v·256, w) = v·w/256.
+    const bool has0 = y0 >= 0, has1 = y0 + 1 < sh;
+    const QRgb* row0 = has0 ? reinterpret_cast<const QRgb*>(src.constScanLine(y0)) : nullptr;
+    const QRgb* row1 = has1 ? reinterpret_cast<const QRgb*>(src.constScanLine(y0 + 1)) : nullptr;
+    // Only the columns under painted blocks of either source row are worked on.
+    occ.runs(has0 ? y0 : -1, has1 ? y0 + 1 : -1, runs);
+    if (runs.empty()) continue;
+    // Rows mixed from their x256 sums: mulhi(v*256, w) = v*w/256.
     const __m128i top = _mm_set1_epi16(short(256 - wy)), bottom = _mm_set1_epi16(short(wy));
+    const QRgb* r0 = row0 ? row0 : clear;
+    const QRgb* r1 = row1 ? row1 : clear;
     auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
-    for (int i = 0; i + 2 <= w || i < w; i += 2) {
-      const bool two = i + 2 <= w;
-      const int xa = std::clamp(x0[size_t(i)], -2, sw), xb = two ? std::clamp(x0[size_t(i) + 1], -2, sw) : xa;
-      QRgb s0a[2], s1a[2], s0b[2], s1b[2];
-      const QRgb* ta = pairAt(row0, xa, s0a);
-      const QRgb* ba = pairAt(row1, xa, s1a);
-      const QRgb* tb = pairAt(row0, xb, s0b);
-      const QRgb* bb = pairAt(row1, xb, s1b);
-      if (!(bits2(ta) | bits2(ba) | bits2(tb) | bits2(bb))) continue;
-      const __m128i wa = weights(i), wb = two ? weights(i + 1) : wa;
-      const __m128i t = _mm_unpacklo_epi64(pair256(ta, wa), pair256(tb, wb));
-      __m128i c;
-      if (wy == 0) {
-        c = _mm_srli_epi16(t, 8);
-      } else {
-        const __m128i b = _mm_unpacklo_epi64(pair256(ba, wa), pair256(bb, wb));
-        c = _mm_add_epi16(_mm_mulhi_epu16(t, top), _mm_mulhi_epu16(b, bottom));
+    for (const auto& [from, to] : runs) {
+      // Source columns [from, to) map to the output columns whose pairs touch them.
+      const int i0 = int(std::lower_bound(x0.begin(), x0.end(), from - 1) - x0.begin());
+      const int i1 = int(std::lower_bound(x0.begin(), x0.end(), to) - x0.begin());
+      int i = i0;
+      for (; i < i1 && i < inL; ++i) {
+        QRgb s0[2], s1[2];
+        const QRgb* ta = row0 ? scratchPair(row0, sw, x0[size_t(i)], s0) : clear + x0[size_t(i)];
+        const QRgb* ba = row1 ? scratchPair(row1, sw, x0[size_t(i)], s1) : clear + x0[size_t(i)];
+        blend(d + i, ta, ba, ta, ba, weights(i), weights(i), top, bottom, false);
       }
-      if (ca != 255) c = mul255(c, alpha16);
-      if (two) {
-        store2(d + i, over2(c, load2(d + i)));
-      } else {
-        QRgb pair[2] = {d[i], 0};
-        store2(pair, over2(c, load2(pair)));
-        d[i] = pair[0];
+      const int mid = std::min(i1, inR);
+      for (; i + 2 <= mid; i += 2) {
+        const int xa = x0[size_t(i)], xb = x0[size_t(i) + 1];
+        const QRgb *ta = r0 + xa, *ba = r1 + xa, *tb = r0 + xb, *bb = r1 + xb;
+        if (!(bits2(ta) | bits2(ba) | bits2(tb) | bits2(bb))) continue;
+        blend(d + i, ta, ba, tb, bb, weights(i), weights(i + 1), top, bottom, true);
+      }
+      for (; i < i1; ++i) {
+        QRgb s0[2], s1[2];
+        const QRgb* ta = row0 ? scratchPair(row0, sw, x0[size_t(i)], s0) : clear + x0[size_t(i)];
+        const QRgb* ba = row1 ? scratchPair(row1, sw, x0[size_t(i)], s1) : clear + x0[size_t(i)];
+        blend(d + i, ta, ba, ta, ba, weights(i), weights(i), top, bottom, false);
       }
     }
   }
   return true;
 }
 #else
+namespace { void dropOccupancies() {} }
 // Without SSE2 the raster engine's own smooth draw does it.
 bool compositeOnto(QPainter&, const QImage&, const QTransform&, qreal) { return false; }
 #endif
