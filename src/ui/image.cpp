@@ -89,14 +89,18 @@ class AsyncImageNode final : public Node {
 
  private:
   NodePtr current(LayoutContext& ctx) const {
-    ++ctx.dynamic;  // what is shown changes as the image arrives
+    // What is shown changes as the image arrives: layouts keep nothing built
+    // from the cache across a change of it (layout_cache.h).
     const SizeKey key = memoKey(this, ctx, Proposal());
     auto it = ctx.builds.constFind(key);
-    if (it != ctx.builds.constEnd()) return it.value();
+    if (it != ctx.builds.constEnd()) {
+      if (ctx.imageUrls.contains(url_)) ctx.noteImage(url_);
+      return it.value();
+    }
     View v = placeholder_;
     if (QCoreApplication::instance() && ImageCache::isAllowed(url_)) {
       ImageCache& cache = ImageCache::instance();
-      ctx.imageUrls.insert(url_);
+      ctx.noteImage(url_);
       if (cache.state(url_) == ImageCache::State::Loaded && content_) v = content_(Image(cache.image(url_), scale_));
     }
     ctx.builds.insert(key, v.node());

@@ -18,6 +18,14 @@
 namespace tovlin::ui {
 
 namespace {
+quint64 shownChanges = 0;  // the GUI thread's: layouts and the cache run there
+}  // namespace
+
+namespace detail {
+quint64 imageCacheChanges() { return shownChanges; }
+}  // namespace detail
+
+namespace {
 constexpr int kTransferTimeoutMs = 15000;
 constexpr qint64 kDiskCacheBytes = 64 * 1024 * 1024;
 // Failed and loading entries hold no pixels; they are bounded by number.
@@ -111,6 +119,7 @@ QImage ImageCache::image(const QUrl& url) {
 }
 
 void ImageCache::clear() {
+  ++shownChanges;
   entries_.clear();
   lru_.clear();
   decodedBytes_ = 0;
@@ -125,6 +134,7 @@ void ImageCache::use(List::iterator it) {
 void ImageCache::trim() {
   while (lru_.size() > 1 && (decodedBytes_ > maxDecodedBytes_ || int(lru_.size()) > kMaxEntries)) {
     Entry& last = lru_.back();
+    if (last.state == State::Loaded) ++shownChanges;
     decodedBytes_ -= last.image.sizeInBytes();
     entries_.remove(last.url);
     lru_.pop_back();
@@ -213,6 +223,7 @@ void ImageCache::finish(const QUrl& url, quint64 generation, const QImage& img) 
   decodedBytes_ += img.sizeInBytes() - e.image.sizeInBytes();
   e.state = State::Loaded;
   e.image = img;
+  ++shownChanges;
   use(*found);
   trim();
   emit imageArrived(url);

@@ -14,6 +14,8 @@
 #include "ui/text_measurer.h"
 
 #include <QHash>
+#include <QList>
+#include <QUrl>
 
 #include <memory>
 
@@ -93,6 +95,16 @@ inline size_t qHash(const PlaceKey& k, size_t seed = 0) {
   return qHashMulti(seed, quintptr(k.node), quintptr(k.env), k.w, k.h, k.pw, k.ph, k.axis, k.store, k.idPath);
 }
 
+// Counts the image cache's changes of what it shows (an image arriving,
+// replaced or dropped): what layouts keep was worked out with the images of one count.
+quint64 imageCacheChanges();
+
+// A kept placement, with the images its subtree shows (they stay wanted).
+struct KeptPlacement {
+  LayoutNode node;
+  QList<QUrl> images;
+};
+
 struct LayoutCacheData {
   quint64 generation = 0;
   TextMeasurer* measurer = nullptr;  // the texts were fitted by this one
@@ -100,7 +112,8 @@ struct LayoutCacheData {
   RetainedMap<SizeKey, std::shared_ptr<const TextFit>> texts;
   RetainedMap<SizeKey, NodePtr> builds;
   RetainedMap<SizeKey, QSizeF> sizes;
-  RetainedMap<PlaceKey, LayoutNode> placements;
+  RetainedMap<PlaceKey, KeptPlacement> placements;
+  quint64 images = 0;  // imageCacheChanges() when the sizes and placements were worked out
 
   // Texts are kept across layouts only for the process's measurer: others
   // (tests' fixed metrics) may change between layouts at the same address.
@@ -112,6 +125,11 @@ struct LayoutCacheData {
       placements.clear();
     }
     measurer = m;
+    if (images != imageCacheChanges()) {
+      images = imageCacheChanges();
+      sizes.clear();
+      placements.clear();
+    }
   }
   void end() {
     envs.sweep(generation);

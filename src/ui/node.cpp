@@ -157,13 +157,17 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   if (retain) {
     key = {&node, ctx.env.identity(), bits(frame.width()), bits(frame.height()), bits(p.width), bits(p.height),
            ctx.stackAxis ? int(*ctx.stackAxis) + 1 : 0, ctx.store != nullptr, ctx.idPath};
-    if (const LayoutNode* kept = ctx.cache->placements.find(key, ctx.cache->generation)) {
-      LayoutNode out = *kept;
+    if (const KeptPlacement* kept = ctx.cache->placements.find(key, ctx.cache->generation)) {
+      LayoutNode out = kept->node;
       if (out.frame.topLeft() != frame.topLeft()) translate(out, frame.topLeft() - out.frame.topLeft());
-      if (!out.live || refreshNode(out, ctx)) return out;
+      if (!out.live || refreshNode(out, ctx)) {
+        for (const QUrl& url : kept->images) ctx.noteImage(url);
+        return out;
+      }
     }
   }
   const int dynamic = ctx.dynamic;
+  const qsizetype images = ctx.imageLog.size();
   LayoutNode out;
   out.frame = frame;
   out.kind = node.kind();
@@ -178,8 +182,12 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
     out.live = out.live || c.live;
     out.readsBackdrop = out.readsBackdrop || c.readsBackdrop;
   }
-  if (retain && ctx.dynamic == dynamic)
-    ctx.cache->placements.insert(key, out, node.shared_from_this(), ctx.env, ctx.cache->generation);
+  if (retain && ctx.dynamic == dynamic) {
+    QList<QUrl> shown = ctx.imageLog.mid(images);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    ctx.cache->placements.insert(key, {out, std::move(shown)}, node.shared_from_this(), ctx.env, ctx.cache->generation);
+  }
   return out;
 }
 

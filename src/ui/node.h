@@ -40,6 +40,13 @@ struct LayoutContext {
   std::optional<QRectF> visible;
   QString idPath;
   QSet<QUrl> imageUrls;
+  // Every image shown, in the order asked for (repeats too): a kept placement
+  // records the part its own subtree asked for and asks it again when reused.
+  QList<QUrl> imageLog;
+  void noteImage(const QUrl& url) {
+    imageUrls.insert(url);
+    imageLog.append(url);
+  }
   bool entering = false;       // inside a view whose transition starts this frame
   // Counts answers that follow from more than the tree, the proposal and the
   // environment (content built from time or images, leaving views): what was

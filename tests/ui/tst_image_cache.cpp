@@ -79,6 +79,7 @@ class TestImageCache : public QObject {
   }
 
   void arrives();
+  void keptLayoutsFollowArrivals();
   void failuresKeepThePlaceholder_data();
   void failuresKeepThePlaceholder();
   void refusedSchemes_data();
@@ -113,6 +114,29 @@ void TestImageCache::arrives() {
   const int before = server_.requests;
   layout(crest(url), {24, 24});
   QCOMPARE(server_.requests, before);
+}
+
+// Layouts of the same views keep their placements from one to the next; an
+// image in them is still asked for by every layout, and its arrival shows.
+void TestImageCache::keptLayoutsFollowArrivals() {
+  const QUrl url = server_.url("/logo.png");
+  const View v = VStack(4, HAlign::Center, {crest(url), Text("AUS")}).padding(2);
+  LayoutCache cache;
+  LayoutOptions o;
+  o.cache = &cache;
+  QSignalSpy arrived(&ImageCache::instance(), &ImageCache::imageArrived);
+  for (int i = 0; i < 2; ++i) {
+    const LayoutResult r = layout(v, {60, 60}, o);
+    QVERIFY(r.findId("placeholder"));
+    QVERIFY(r.imageUrls.contains(url));
+  }
+  QVERIFY(arrived.wait(5000));
+  for (int i = 0; i < 2; ++i) {
+    const LayoutResult r = layout(v, {60, 60}, o);
+    QVERIFY(!r.findId("placeholder"));
+    QVERIFY(r.findKind(NodeKind::Image));
+    QVERIFY(r.imageUrls.contains(url));
+  }
 }
 
 void TestImageCache::failuresKeepThePlaceholder_data() {
