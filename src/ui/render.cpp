@@ -64,10 +64,22 @@ constexpr qint64 kCachedLayerBytes = 12 * 1024 * 1024;
 
 struct CachedLayer {
   size_t signature;
-  QImage image;        // device pixels
+  QImage image;        // device pixels, in its own pages or the top left of `storage`'s
   QTransform toLayer;  // content points -> layer pixels, as painted
   size_t owner;        // the node drawn through it, where in the tree, leaving or not
+  QImage storage;      // null when `image` owns its pixels
 };
+
+// A layer whose subtree changes every frame (glows sized by a growing shape)
+// paints into its last pages again, even as it grows a little: fresh pages cost
+// a fault each.
+QImage layerStorage(QImage old, QSize size) {
+  if (!old.isNull() && old.isDetached() && old.width() >= size.width() && old.height() >= size.height()) return old;
+  constexpr int kSlack = 64;
+  const QSize grown(std::max(size.width(), std::min(old.width() + kSlack, 4096)),
+                    std::max(size.height(), std::min(old.height() + kSlack, 4096)));
+  return QImage(old.isNull() ? size : grown, QImage::Format_ARGB32_Premultiplied);
+}
 
 std::list<CachedLayer>& cachedLayers() {
   thread_local std::list<CachedLayer>* layers = new std::list<CachedLayer>();  // never destroyed: used until thread exit
@@ -90,14 +102,20 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   auto it = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.signature == sig; });
   if (it == layers.end()) {
     const size_t owner = qHashMulti(0, quintptr(n.node.get()), n.idPath, n.ghost);
-    // A subtree that changes every frame (glows sized by a growing shape) paints
-    // into its last layer again rather than into fresh pages.
-    auto mine = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) {
-      return l.owner == owner && l.image.size() == pixels.size() && l.image.isDetached();
-    });
-    CachedLayer l{sig, mine != layers.end() ? std::move(mine->image) : QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
-                  m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner};
-    if (mine != layers.end()) layers.erase(mine);
+    auto mine = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.owner == owner; });
+    QImage pages;
+    if (mine != layers.end()) {
+      pages = mine->storage.isNull() ? std::move(mine->image) : std::move(mine->storage);
+      layers.erase(mine);  // a view into the pages goes with it
+    }
+    pages = layerStorage(std::move(pages), pixels.size());
+    CachedLayer l{sig, QImage(), m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner, QImage()};
+    if (pages.size() == pixels.size()) {
+      l.image = std::move(pages);
+    } else {
+      l.image = QImage(pages.bits(), pixels.width(), pixels.height(), pages.bytesPerLine(), pages.format());
+      l.storage = std::move(pages);
+    }
     l.image.fill(Qt::transparent);
     {
       QPainter lp(&l.image);
@@ -111,7 +129,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
     layers.push_front(std::move(l));
     qint64 bytes = 0;
     for (auto i = layers.begin(); i != layers.end();) {  // a card, its glows and the row it replaces fit
-      bytes += i->image.sizeInBytes();
+      bytes += (i->storage.isNull() ? i->image : i->storage).sizeInBytes();
       i = bytes > kCachedLayerBytes && i != layers.begin() ? layers.erase(i) : std::next(i);
     }
     it = layers.begin();
@@ -223,6 +241,12 @@ void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& p
     return;
   }
   const QTransform t = (b.node ? b.node->transform(b) : QTransform()) * parent;
+  if (b.kind == NodeKind::Clip) {  // what changes beyond a clip's frame shows nowhere
+    QRectF inside;
+    for (size_t i = 0; i < a.children.size(); ++i) collectDamage(a.children[i], b.children[i], t, inside);
+    if (!inside.isEmpty()) out |= inside & parent.mapRect(b.frame);
+    return;
+  }
   for (size_t i = 0; i < a.children.size(); ++i) collectDamage(a.children[i], b.children[i], t, out);
 }
 

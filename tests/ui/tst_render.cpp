@@ -1,5 +1,6 @@
 // Painting offscreen: colours where shapes are, nothing outside clips, layers
 // that fade as one, hairlines of one device pixel, the embedded fonts and symbols.
+#include "ui/animation_store.h"
 #include "ui/font_registry.h"
 #include "ui/raster.h"
 #include "ui/ui.h"
@@ -44,6 +45,7 @@ class TestRender : public QObject {
   void materialBlursWhatIsBehind();
   void realTextFitting_data();
   void realTextFitting();
+  void changesBeyondAClipRepaintOnlyItsFrame();
   void layersCompositeLikeTheRasterEngine_data();
   void layersCompositeLikeTheRasterEngine();
 };
@@ -328,6 +330,30 @@ void TestRender::realTextFitting() {
   QVERIFY(t->textFit->scale >= minScale - 1e-6 && t->textFit->scale <= 1);
   if (minScale < 1) QVERIFY(t->textFit->scale < 1);
   QVERIFY(t->textFit->drawing);
+}
+
+// A strip scrolled inside a clipped row runs far past it: moving it repaints
+// the row's frame, not the strip's whole length.
+void TestRender::changesBeyondAClipRepaintOnlyItsFrame() {
+  Views pills;
+  for (int i = 0; i < 20; ++i) pills.push_back(Color(Qt::red).frame(40, 20));
+  const View v = ScrollView(Axis::Horizontal, HStack(8, VAlign::Center, pills)).id("strip").frame(100, 30).clipped();
+  AnimationStore store;
+  LayoutOptions o;
+  o.store = &store;
+  auto at = [&](qreal t) {
+    store.beginFrame(t);
+    LayoutResult r = layout(v, {400, 100}, o);
+    store.endFrame();
+    return r;
+  };
+  const LayoutResult before = at(0);
+  store.setNumber(scrollKey(QStringLiteral("strip")), 60);
+  const LayoutResult after = at(1);
+  const QRectF damage = paintDamage(before, after);
+  QVERIFY(!damage.isEmpty());
+  const QRectF row = after.findKind(NodeKind::Clip)->frame;
+  QVERIFY2(row.adjusted(-4, -4, 4, 4).contains(damage), qPrintable(QStringLiteral("%1 wide").arg(damage.width())));
 }
 
 // A moving layer (a card scaling and fading in) is drawn by our own pixel loop:
