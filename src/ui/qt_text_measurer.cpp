@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -34,21 +35,67 @@ std::vector<ResolvedRun> slice(const std::vector<ResolvedRun>& runs, int from, i
   return out;
 }
 
-Laid lay(const std::vector<ResolvedRun>& runs, qreal scale, bool tight, qreal width, int maxLines) {
+}  // namespace
+
+// Qt's font cache drops font engines nobody holds a little while after their
+// last use, and making one again asks fontconfig (about a millisecond each):
+// a card opened a minute after the last one, or a score fitted at sizes its
+// search tried before, paid that for every size again. A font of each size
+// measured lately is held, loaded, so its engine stays (about 6 KB each).
+// Engines are made for whole pixel sizes, so one font stands for its size.
+class QtTextMeasurer::KeptFonts {
+ public:
+  QFont font(const Font& f, qreal scale, bool tight) {
+    QFont q = toQFont(f, scale, tight);
+    const Key key{qRound(q.pointSizeF()), int(f.weight), int(f.design), int(f.width), f.italic};
+    auto it = map_.find(key);
+    if (it != map_.end()) {
+      lru_.splice(lru_.begin(), lru_, it.value());
+      return q;
+    }
+    QFont held(q, measureDevice());
+    QFontMetricsF(held).ascent();  // loads the engine
+    lru_.emplace_front(key, held);
+    map_.insert(key, lru_.begin());
+    if (lru_.size() > kCapacity) {
+      map_.remove(lru_.back().first);
+      lru_.pop_back();
+    }
+    return q;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 48;
+  struct Key {
+    int pixels, weight, design, width;
+    bool italic;
+    bool operator==(const Key&) const = default;
+  };
+  friend size_t qHash(const Key& k, size_t seed) {
+    return qHashMulti(seed, k.pixels, k.weight, k.design, k.width, k.italic);
+  }
+  std::list<std::pair<Key, QFont>> lru_;
+  QHash<Key, std::list<std::pair<Key, QFont>>::iterator> map_;
+};
+
+namespace {
+
+Laid lay(QtTextMeasurer::KeptFonts& fonts, const std::vector<ResolvedRun>& runs, qreal scale, bool tight, qreal width,
+         int maxLines) {
   QString text;
   QList<QTextLayout::FormatRange> formats;
   for (const ResolvedRun& r : runs) {
     QTextLayout::FormatRange fr;
     fr.start = int(text.size());
     fr.length = int(r.text.size());
-    fr.format.setFont(toQFont(r.font, scale, tight));
+    fr.format.setFont(fonts.font(r.font, scale, tight));
     fr.format.setForeground(r.color);
     formats.push_back(fr);
     text += r.text;
   }
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   Laid out;
-  const QFont base = runs.empty() ? toQFont(Font{}, scale, tight) : toQFont(runs.front().font, scale, tight);
+  const QFont base = fonts.font(runs.empty() ? Font{} : runs.front().font, scale, tight);
   out.layout = std::make_shared<QTextLayout>(text, base, measureDevice());
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -129,7 +176,9 @@ size_t qHash(const QtTextMeasurer::Key& k, size_t seed) {
   return h;
 }
 
-QtTextMeasurer::QtTextMeasurer(int capacity) : capacity_(std::max(16, capacity)) {}
+QtTextMeasurer::QtTextMeasurer(int capacity) : capacity_(std::max(16, capacity)), fonts_(std::make_unique<KeptFonts>()) {}
+
+QtTextMeasurer::~QtTextMeasurer() = default;
 
 void QtTextMeasurer::clear() {
   lru_.clear();
@@ -137,6 +186,9 @@ void QtTextMeasurer::clear() {
 }
 
 TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height) {
+  // One line is one line at any height: the layout's many height proposals
+  // share one entry.
+  if (rq.lineLimit == 1) height.reset();
   Key key{rq, width, height};
   auto it = map_.find(key);
   if (it != map_.end()) {
@@ -159,7 +211,7 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
   const qreal W = width ? std::max<qreal>(0, *width) : kUnbounded;
   int limit = rq.lineLimit > 0 ? rq.lineLimit : 1 << 20;
   if (height) {
-    const Laid one = lay(rq.runs, 1, false, kUnbounded, 1);
+    const Laid one = lay(*fonts_, rq.runs, 1, false, kUnbounded, 1);
     const qreal lh = one.lines > 0 ? one.height / one.lines : 1;
     limit = std::min(limit, std::max(1, int(std::floor(*height / lh + 1e-6))));
   }
@@ -167,21 +219,21 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
 
   qreal scale = 1;
   bool tight = false;
-  Laid l = lay(rq.runs, 1, false, W, limit);
+  Laid l = lay(*fonts_, rq.runs, 1, false, W, limit);
   if (!fitsIn(l) && rq.allowsTightening) {
-    Laid t = lay(rq.runs, 1, true, W, limit);
+    Laid t = lay(*fonts_, rq.runs, 1, true, W, limit);
     if (fitsIn(t)) { l = t; tight = true; }
   }
   if (!fitsIn(l) && rq.minimumScaleFactor < 1) {
     tight = rq.allowsTightening;
     const qreal lo0 = rq.minimumScaleFactor;
-    Laid atMin = lay(rq.runs, lo0, tight, W, limit);
+    Laid atMin = lay(*fonts_, rq.runs, lo0, tight, W, limit);
     if (fitsIn(atMin)) {
       qreal lo = lo0, hi = 1;
       Laid best = atMin;
       for (int i = 0; i < 7; ++i) {
         const qreal mid = (lo + hi) / 2;
-        Laid m = lay(rq.runs, mid, tight, W, limit);
+        Laid m = lay(*fonts_, rq.runs, mid, tight, W, limit);
         if (fitsIn(m)) { lo = mid; best = m; } else { hi = mid; }
       }
       scale = lo;
@@ -207,7 +259,7 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
       return r;
     };
     auto ok = [&](int count) {
-      Laid c = lay(candidate(count), scale, tight, W, limit);
+      Laid c = lay(*fonts_, candidate(count), scale, tight, W, limit);
       return fitsIn(c);
     };
     int lo = 0, hi = total - lastStart;
@@ -228,9 +280,9 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
       last.text = fm.elidedText(remainder.simplified(),
                                 rq.truncation == TruncationMode::Head ? Qt::ElideLeft : Qt::ElideMiddle, W);
       r.push_back(last);
-      l = lay(r, scale, tight, W, limit);
+      l = lay(*fonts_, r, scale, tight, W, limit);
     } else {
-      l = lay(candidate(lo), scale, tight, W, limit);
+      l = lay(*fonts_, candidate(lo), scale, tight, W, limit);
     }
     out.truncated = true;
   }

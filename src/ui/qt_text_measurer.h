@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <list>
+#include <memory>
 
 namespace tovlin::ui {
 
@@ -17,9 +18,12 @@ class QtTextMeasurer : public TextMeasurer {
   // its glyph runs (about 1 KB), so a larger bound only grows the heap as
   // scores change.
   explicit QtTextMeasurer(int capacity = 384);
+  ~QtTextMeasurer() override;
   TextFit fit(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height) override;
   int cachedEntries() const { return int(map_.size()); }
   void clear();
+  // The fonts of the latest measurements, held with their engines.
+  class KeptFonts;
 
  private:
   TextFit compute(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height);
@@ -33,6 +37,7 @@ class QtTextMeasurer : public TextMeasurer {
   int capacity_;
   Lru lru_;
   QHash<Key, Lru::iterator> map_;
+  std::unique_ptr<KeptFonts> fonts_;
 };
 
 }  // namespace tovlin::ui

@@ -2,6 +2,7 @@
 // that fade as one, hairlines of one device pixel, the embedded fonts and symbols.
 #include "ui/animation_store.h"
 #include "ui/font_registry.h"
+#include "ui/qt_text_measurer.h"
 #include "ui/raster.h"
 #include "ui/ui.h"
 #include "support/pixel_probes.h"
@@ -46,6 +47,8 @@ class TestRender : public QObject {
   void realTextFitting_data();
   void realTextFitting();
   void changesBeyondAClipRepaintOnlyItsFrame();
+  void heightsShareAFitOnlyForOneLine_data();
+  void heightsShareAFitOnlyForOneLine();
   void layersCompositeLikeTheRasterEngine_data();
   void layersCompositeLikeTheRasterEngine();
 };
@@ -310,6 +313,43 @@ void TestRender::realTextFitting_data() {
   QTest::newRow("middle ellipsis") << Text("Royal Challengers Bengaluru").lineLimit(1).truncationMode(TruncationMode::Middle)
                                    << 100.0 << true << 1.0;
   QTest::newRow("two lines then ellipsis") << Text("Live details aren't available for this match").lineLimit(2) << 110.0 << true << 1.0;
+}
+
+// The layout asks about a text at many heights; a one-line text fits the same
+// at every one of them and is measured once, a wrapping one is not.
+void TestRender::heightsShareAFitOnlyForOneLine_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("lineLimit");
+  QTest::addColumn<qreal>("minScale");
+  QTest::addColumn<qreal>("width");
+  QTest::addColumn<bool>("shared");
+  QTest::newRow("score") << QStringLiteral("185/8") << 1 << 0.5 << 36.0 << true;
+  QTest::newRow("one line, cut") << QStringLiteral("England won by fourteen runs") << 1 << 1.0 << 60.0 << true;
+  QTest::newRow("two lines") << QStringLiteral("England won by fourteen runs") << 2 << 1.0 << 60.0 << false;
+}
+
+void TestRender::heightsShareAFitOnlyForOneLine() {
+  QFETCH(QString, text);
+  QFETCH(int, lineLimit);
+  QFETCH(qreal, minScale);
+  QFETCH(qreal, width);
+  QFETCH(bool, shared);
+  QtTextMeasurer m;
+  TextRequest rq;
+  rq.runs = {{text, Font::system(15, FontWeight::Semibold), Qt::white}};
+  rq.lineLimit = lineLimit;
+  rq.minimumScaleFactor = minScale;
+  const TextFit free = m.fit(rq, width, std::nullopt);
+  const qreal oneLine = m.fit(rq, std::nullopt, std::nullopt).size.height();
+  for (qreal h : {0.0, oneLine, 1000.0}) {
+    const TextFit f = m.fit(rq, width, h);
+    if (h < 1000 && !shared) continue;
+    QCOMPARE(f.size, free.size);
+    QCOMPARE(f.scale, free.scale);
+    QCOMPARE(f.shownText, free.shownText);
+  }
+  QCOMPARE(m.cachedEntries(), shared ? 2 : 5);
+  if (!shared) QCOMPARE(m.fit(rq, width, oneLine).lineCount, 1);
 }
 
 void TestRender::realTextFitting() {
