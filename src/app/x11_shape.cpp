@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -28,6 +29,8 @@ xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
 
 // Index of the X screen whose root window `window` lives under.
 int screenOf(xcb_connection_t* c, xcb_window_t window) {
+  // Monitors are one X screen nowadays: no round trip to learn it is the first.
+  if (xcb_setup_roots_length(xcb_get_setup(c)) <= 1) return 0;
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
   if (!g) return 0;
   const xcb_window_t root = g->root;
@@ -41,6 +44,22 @@ int screenOf(xcb_connection_t* c, xcb_window_t window) {
 
 QByteArray selectionName(int screen) { return "_NET_WM_CM_S" + QByteArray::number(screen); }
 
+// The selection's atom, asked once per screen: the panel asks about the
+// compositor at every shape change, each frame of an opening.
+xcb_atom_t selectionAtom(xcb_connection_t* c, int screen) {
+  static xcb_connection_t* known = nullptr;
+  static QHash<int, xcb_atom_t> atoms;
+  if (known != c) {
+    known = c;
+    atoms.clear();
+  }
+  auto it = atoms.constFind(screen);
+  if (it != atoms.constEnd()) return *it;
+  const xcb_atom_t a = atom(c, selectionName(screen));
+  if (a != XCB_ATOM_NONE) atoms.insert(screen, a);
+  return a;
+}
+
 }  // namespace
 
 bool available() { return connection() != nullptr; }
@@ -48,7 +67,7 @@ bool available() { return connection() != nullptr; }
 bool compositorActive(WId window) {
   xcb_connection_t* c = connection();
   if (!c) return false;
-  const xcb_atom_t a = atom(c, selectionName(screenOf(c, xcb_window_t(window))));
+  const xcb_atom_t a = selectionAtom(c, screenOf(c, xcb_window_t(window)));
   if (a == XCB_ATOM_NONE) return false;
   auto* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
   const bool owned = r && r->owner != XCB_WINDOW_NONE;
