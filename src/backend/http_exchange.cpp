@@ -15,6 +15,9 @@ namespace tovlin {
 
 namespace {
 
+// The backend's tags are a quoted hash; anything longer is not worth sending back.
+constexpr qsizetype kMaxEtagBytes = 128;
+
 QString seconds(std::chrono::milliseconds d) {
   return QString::number(double(d.count()) / 1000.0, 'g', 3) + QStringLiteral(" s");
 }
@@ -133,6 +136,7 @@ QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest
   }
   out.status = x.status();
   out.tick = parseTick(reply->rawHeader(kTickHeader));
+  if (const QByteArray etag = reply->rawHeader("ETag"); etag.size() <= kMaxEtagBytes) out.etag = etag;
   co_return std::move(out);
 }
 

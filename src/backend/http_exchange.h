@@ -31,6 +31,7 @@ struct HttpAnswer {
   int status = 0;  // the HTTP status; 0 for a reply that is not HTTP
   QByteArray body;
   std::optional<quint64> tick;  // the live tick the reply names (X-Tovlin-Tick), when it names one
+  QByteArray etag;  // the reply's ETag, empty when it has none or one too long to be ours
 };
 
 QCoro::Task<HttpAnswer> exchange(QNetworkAccessManager* network, QNetworkRequest request,

@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QtConcurrent>
 
 namespace tovlin {
@@ -51,15 +52,26 @@ void noteTick(SeenTick& seen, quint64 sent, const HttpAnswer& a) {
 }
 
 QCoro::Task<BackendResult<QList<LiveGame>>> liveGames(BackendConfig config, QNetworkAccessManager* network,
-                                                      std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen) {
+                                                      std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen,
+                                                      std::shared_ptr<LiveScores::ListMemo> memo) {
   QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/mac-notch?part=live"), deadline);
   const quint64 sent = sendSeen(req, *seen);
+  const QByteArray tag = memo->etag();
+  if (!tag.isEmpty()) req.setRawHeader("If-None-Match", tag);
   const HttpAnswer a = co_await exchange(network, req, std::nullopt, {deadline, LiveScores::kMaxListBytes});
+  // Unchanged since the list we hold: that list again, nothing to read.
+  if (!a.failure && a.status == 304 && !tag.isEmpty()) {
+    if (std::optional<QList<LiveGame>> held = memo->games(tag)) {
+      if (a.tick) seen->answered(sent, *a.tick);
+      co_return std::move(*held);
+    }
+  }
   if (auto e = statusError(a)) co_return *e;
   noteTick(*seen, sent, a);
   auto decoding = decodeOffThread<BackendResult<QList<LiveGame>>>(
       a.body, [](const QByteArray& b) { return decoded(decodeGamesReply(b)); });
   BackendResult<QList<LiveGame>> r = co_await std::move(decoding);
+  if (r) memo->keep(a.etag, r.value());
   co_return r;
 }
 
@@ -97,7 +109,24 @@ LiveScores::LiveScores(BackendConfig config, QNetworkAccessManager* network, std
 
 // Each call copies what it needs, so a call in flight does not depend on this object.
 QCoro::Task<BackendResult<QList<LiveGame>>> LiveScores::fetchLiveGames() const {
-  return liveGames(config_, network_, deadline_, seen_);
+  return liveGames(config_, network_, deadline_, seen_, listMemo_);
+}
+
+QByteArray LiveScores::ListMemo::etag() const {
+  QMutexLocker lock(&mutex_);
+  return etag_;
+}
+
+std::optional<QList<LiveGame>> LiveScores::ListMemo::games(const QByteArray& etag) const {
+  QMutexLocker lock(&mutex_);
+  if (etag_.isEmpty() || etag != etag_) return std::nullopt;
+  return games_;
+}
+
+void LiveScores::ListMemo::keep(const QByteArray& etag, const QList<LiveGame>& games) {
+  QMutexLocker lock(&mutex_);
+  etag_ = etag;
+  games_ = etag.isEmpty() ? QList<LiveGame>() : games;
 }
 
 QCoro::Task<BackendResult<PickerReply>> LiveScores::fetchPicker() const { return picker(config_, network_, deadline_); }

@@ -1,8 +1,10 @@
 #pragma once
 // The client of the backend's edge functions. Stateless apart from its
-// configuration and the newest live tick it has seen, which copies share and
+// configuration, the newest live tick it has seen, which copies share and
 // every live call sends, so no replica answers an older state than one already
-// shown; several calls may be in flight at once. Never logs.
+// shown, and the last games list with its ETag, which the list call sends back
+// so an unchanged list comes as a 304 and is not read again; several calls may
+// be in flight at once. Never logs.
 
 #include "backend/backend_config.h"
 #include "backend/backend_result.h"
@@ -12,9 +14,11 @@
 #include "backend/picker_reply.h"
 
 #include <QCoroTask>
+#include <QMutex>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -45,9 +49,25 @@ class LiveScores {
   const BackendConfig& config() const { return config_; }
   quint64 seenTick() const { return seen_->value(); }
 
+  // The last list decoded and the tag it came with, shared by copies.
+  class ListMemo {
+   public:
+    QByteArray etag() const;
+    // The list kept for `etag`, if that is the tag kept.
+    std::optional<QList<LiveGame>> games(const QByteArray& etag) const;
+    // A list without a tag is not kept.
+    void keep(const QByteArray& etag, const QList<LiveGame>& games);
+
+   private:
+    mutable QMutex mutex_;
+    QByteArray etag_;
+    QList<LiveGame> games_;
+  };
+
  private:
   BackendConfig config_;
   std::shared_ptr<SeenTick> seen_ = std::make_shared<SeenTick>();
+  std::shared_ptr<ListMemo> listMemo_ = std::make_shared<ListMemo>();
   QNetworkAccessManager* network_;
   std::chrono::milliseconds deadline_;
 };

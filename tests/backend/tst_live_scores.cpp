@@ -58,6 +58,7 @@ class TestLiveScores : public QObject {
   void keyIsNotSentAcrossARedirectToAnotherOrigin();
   void liveCallsCarryTheNewestTickSeen();
   void callsBypassTheManagersDiskCache();
+  void anUnchangedListIsNotSentAgain();
 
  private:
   QNetworkAccessManager nam_;
@@ -449,6 +450,51 @@ void TestLiveScores::callsBypassTheManagersDiskCache() {
   QCOMPARE(server.requests.size(), 2);
   QVERIFY(server.requests.last().values("If-Modified-Since").isEmpty());
   QCOMPARE(disk->cacheSize(), 0);
+}
+
+// The list call sends back the tag of the list it holds; a 304 gives that
+// list again. A list without a tag is not kept, so nothing is sent after it.
+void TestLiveScores::anUnchangedListIsNotSentAgain() {
+  HttpTestServer server;
+  QVERIFY(server.listening());
+  const QByteArray games = "{\"games\":[" + kGame + "]}";
+  // The notch's manager carries a disk cache: the 304 must still reach the client.
+  QTemporaryDir dir;
+  QNetworkAccessManager nam;
+  auto* disk = new QNetworkDiskCache(&nam);
+  disk->setCacheDirectory(dir.path());
+  nam.setCache(disk);
+  const LiveScores scores = client(server, &nam);
+  const LiveScores copy = scores;
+  struct Step {
+    int status;
+    QByteArray body, etag;  // the reply's
+    QByteArray sent;        // If-None-Match the request must carry; empty for none
+    bool ok;
+  };
+  const QList<Step> steps = {
+      {200, games, "\"a\"", "", true},
+      {304, "", "\"a\"", "\"a\"", true},
+      {304, "", "\"a\"", "\"a\"", true},   // a copy holds the same list
+      {200, "{\"games\":[]}", "\"b\"", "\"a\"", true},
+      {200, games, "", "\"b\"", true},
+      {304, "", "", "", false},  // nothing held: a 304 is a refusal like any other status
+  };
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const Step& st = steps[i];
+    server.requests.clear();
+    server.response = {st.status, st.body, true, {}};
+    if (!st.etag.isEmpty()) server.response.headers.append({"ETag", st.etag});
+    const auto r = QCoro::waitFor((i % 2 ? copy : scores).fetchLiveGames());
+    QCOMPARE(server.requests.size(), 1);
+    const QList<QByteArray> sent = server.requests.first().values("If-None-Match");
+    QCOMPARE(sent, st.sent.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{st.sent});
+    QCOMPARE(r.ok(), st.ok);
+    if (st.status == 304 && st.ok) {
+      QCOMPARE(r->size(), 1);
+      QCOMPARE(r->first().id, 7);
+    }
+  }
 }
 
 QTEST_GUILESS_MAIN(TestLiveScores)
