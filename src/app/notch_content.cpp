@@ -6,6 +6,7 @@
 #include "notch/notch_view.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,12 @@ NotchContent::NotchContent(NotchModel& model, NotchScreen& screen, NotchPanel& p
     v.notchWidth = screen_.notchWidth;
     v.notchHeight = screen_.notchHeight;
     v.open = screen_.open();
+    // A refresh that changes nothing shown (the same scores again) gives the
+    // host the tree it has: nothing is measured, laid out anew or painted. The
+    // minute is an input too: the card's local times are written against the
+    // clock.
+    Built inputs{v.state, v.notchWidth, v.notchHeight, v.open, QDateTime::currentSecsSinceEpoch() / 60};
+    if (built_ && built_->first == inputs) return built_->second;
     QPointer<NotchScreen> screen(&screen_);
     QPointer<NotchModel> model(&model_);
     QPointer<NotchContent> self(this);
@@ -35,7 +42,9 @@ NotchContent::NotchContent(NotchModel& model, NotchScreen& screen, NotchPanel& p
     v.showMenu = [self](QPointF at) {
       if (self) self->showMenu(at);
     };
-    return v.body();
+    ui::View tree = v.body();
+    built_.emplace(std::move(inputs), tree);
+    return tree;
   });
   connect(&model_, &NotchModel::willChange, this, &ui::Host::invalidate);
   connect(&screen_, &NotchScreen::openChanged, this, &ui::Host::invalidate);

@@ -5,6 +5,7 @@
 // of pills also scrolls by dragging.
 
 #include "notch/notch_menu.h"
+#include "notch/notch_view.h"
 #include "ui/host.h"
 
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 
 namespace tovlin {
 
@@ -39,12 +41,23 @@ class NotchContent : public ui::Host {
   // Hover as if the pointer had just moved to where it is now.
   void hoverAt(QPointF pos);
 
+  // What the last tree was built from.
+  struct Built {
+    NotchViewState state;
+    double notchWidth;
+    double notchHeight;
+    bool open;
+    qint64 minute;
+    bool operator==(const Built&) const = default;
+  };
+
   NotchModel& model_;
   NotchScreen& screen_;
   NotchPanel& panel_;
   NotchMenuActions menuActions_;
   QPainterPath lastShape_;
   QPointer<QMenu> menu_;
+  std::optional<std::pair<Built, ui::View>> built_;
 };
 
 }  // namespace tovlin

@@ -33,6 +33,8 @@ struct NotchViewState {
   // while (the wings dim, the card says it); empty while the data is fresh.
   QString staleNote{};
 
+  bool operator==(const NotchViewState&) const = default;
+
   // `now` decides staleness; the current time unless a test gives one.
   static NotchViewState of(const NotchModel& model, const QDateTime& now = QDateTime::currentDateTimeUtc());
 };

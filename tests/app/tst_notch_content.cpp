@@ -245,6 +245,29 @@ class TestNotchContent : public QObject {
     QVERIFY(!screen().open());
   }
 
+  // A refresh with the same records keeps the tree and paints nothing; one
+  // that changes a score is drawn.
+  void refreshesThatChangeNothingPaintNothing() {
+    const FenwaPropsBridge props = *model_->props();
+    const QList<LiveGame> games = model_->games();
+    const ui::detail::Node* tree = content().lastLayout().node.get();
+    QSignalSpy painted(&content(), &ui::Host::painted);
+    model_->setProps(props);
+    model_->setGames(games);
+    model_->setIslandUnavailable(false);
+    QTest::qWait(100);
+    QCOMPARE(painted.count(), 0);
+    QCOMPARE(content().lastLayout().node.get(), tree);
+
+    FenwaPropsBridge next = props;
+    next.localteamScore = "184/4";
+    model_->setProps(next);
+    QTRY_VERIFY(painted.count() > 0);
+    QVERIFY(content().lastLayout().node.get() != tree);
+    model_->setProps(props);
+    QTRY_VERIFY(!content().isAnimating());
+  }
+
   void momentOpensWithoutThePointer() {
     model_->setMomentShowing(true);
     QTRY_COMPARE(inputBounds().width(), 400);
