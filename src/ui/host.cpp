@@ -132,6 +132,7 @@ void Host::layoutNow() {
 void Host::releaseMemory() {
   releasePending_ = false;
   detail::releaseFrameMemory();
+  cache_.settle();
   malloc_trim(0);
 }
 

@@ -31,6 +31,7 @@ bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPai
 
 LayoutCache::LayoutCache() : d_(std::make_unique<detail::LayoutCacheData>()) {}
 LayoutCache::~LayoutCache() = default;
+void LayoutCache::settle() { d_->end(true); }
 
 QPainterPath LayoutResult::shapePath(const QString& id) const {
   QPainterPath out;

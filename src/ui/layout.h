@@ -26,6 +26,10 @@ class LayoutCache {
   LayoutCache(const LayoutCache&) = delete;
   LayoutCache& operator=(const LayoutCache&) = delete;
   detail::LayoutCacheData& data() { return *d_; }
+  // Keeps only what the last layout used. For a host that settled: what an
+  // animation or an older content left (whole card trees among it) would
+  // otherwise wait until it outnumbered the rest.
+  void settle();
 
  private:
   std::unique_ptr<detail::LayoutCacheData> d_;

@@ -59,9 +59,10 @@ class RetainedMap {
     ++live_;
     return map_.insert(key, Retained<V>{std::move(value), std::move(node), std::move(env), generation})->value;
   }
-  // After a layout: drops what it did not use, once that is the larger part.
-  void sweep(quint64 generation) {
-    if (map_.size() > 2 * live_ + 64)
+  // After a layout: drops what it did not use, once that is the larger part
+  // (or always, with `all`).
+  void sweep(quint64 generation, bool all = false) {
+    if (all || map_.size() > 2 * live_ + 64)
       for (auto it = map_.begin(); it != map_.end();) it = it->used == generation ? std::next(it) : map_.erase(it);
     live_ = 0;
   }
@@ -131,12 +132,12 @@ struct LayoutCacheData {
       placements.clear();
     }
   }
-  void end() {
-    envs.sweep(generation);
-    texts.sweep(generation);
-    builds.sweep(generation);
-    sizes.sweep(generation);
-    placements.sweep(generation);
+  void end(bool all = false) {
+    envs.sweep(generation, all);
+    texts.sweep(generation, all);
+    builds.sweep(generation, all);
+    sizes.sweep(generation, all);
+    placements.sweep(generation, all);
   }
 };
 

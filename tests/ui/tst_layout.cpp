@@ -391,6 +391,19 @@ void TestLayout::layoutsKeepWhatTheyDerive() {
   QVERIFY(cache.data().texts.size() < 80);
   QVERIFY(cache.data().envs.size() < 80);
   QVERIFY(cache.data().builds.size() < 80);
+  // Settled, it keeps only what the last layout used (as much as a cache that
+  // laid out nothing else), and that is still found.
+  const View last = card(QStringLiteral("END"));
+  const LayoutResult d = layout(last, {200, 100}, o);
+  cache.settle();
+  LayoutCache fresh;
+  LayoutOptions fo = o;
+  fo.cache = &fresh;
+  layout(last, {200, 100}, fo);
+  QCOMPARE(cache.data().texts.size(), fresh.data().texts.size());
+  QCOMPARE(cache.data().builds.size(), fresh.data().builds.size());
+  QCOMPARE(cache.data().placements.size(), fresh.data().placements.size());
+  QCOMPARE(layout(last, {200, 100}, o).findText("END")->textFit.get(), d.findText("END")->textFit.get());
 }
 
 QTEST_MAIN(TestLayout)
