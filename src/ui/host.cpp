@@ -112,7 +112,10 @@ void Host::layoutNow() {
   store_.endFrame();
   const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(result_, next);
   result_ = std::move(next);
-  collectAreas();
+  // Areas are found when input needs them: frames laid out with no pointer
+  // over the host (a moment opening the notch) never walk the tree for them.
+  areas_.clear();
+  areasStale_ = true;
   ++renders_;
   // Areas move under a still pointer (the notch opening): hover follows the new layout.
   if (pointer_) updateHover(pointer_);
@@ -202,9 +205,11 @@ QString areaKey(const LayoutNode& n, const InputNode* in, QHash<QString, int>& c
 
 }  // namespace
 
-// The areas of a layout, computed once when it is laid out: a pointer move
-// only tests them, at any number of nodes.
-void Host::collectAreas() {
+// The areas of a layout, computed once, when input first asks after the
+// layout: a pointer move only tests them, at any number of nodes.
+void Host::collectAreas() const {
+  if (!areasStale_) return;
+  areasStale_ = false;
   areas_.clear();
   QHash<QString, int> counters;  // per id path, so areas elsewhere do not shift the keys
   std::function<void(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
@@ -233,6 +238,7 @@ void Host::collectAreas() {
 }
 
 std::vector<const Host::Area*> Host::areasAt(QPointF pt) const {
+  collectAreas();
   std::vector<const Area*> out;
   for (const Area& a : areas_)
     if (a.box.contains(pt) && a.shape.contains(pt)) out.push_back(&a);
@@ -250,10 +256,12 @@ void Host::updateHover(std::optional<QPointF> p) {
   }
   // Leaving handlers come from the previous layout's areas still present now.
   std::vector<std::function<void(bool)>> left;
-  if (!hovered_.isEmpty())
+  if (!hovered_.isEmpty()) {
+    collectAreas();
     for (const Area& a : areas_)
       if (a.input && a.input->type == InputNode::Type::Hover && hovered_.contains(a.key) && !keys.contains(a.key))
         left.push_back(a.input->hover);
+  }
   hovered_ = keys;
   for (auto& f : left) if (f) f(false);
   for (auto& f : entered) if (f) f(true);

@@ -86,7 +86,7 @@ class Host : public QWidget {
     bool moving = false;
   };
   static constexpr qreal kDragSlop = 4;
-  void collectAreas();
+  void collectAreas() const;
   void nextFrame();
   // Asks Qt to repaint what the last layout changed, in widget points.
   void requestPaint(const QRectF& damage);
@@ -112,7 +112,9 @@ class Host : public QWidget {
   bool fullPaint_ = true;  // nothing painted yet, or the tree drawn differently
   QTimer layoutSoon_;      // a change lays out on the next turn of the loop, then paints what moved
   bool releasePending_ = false;
-  std::vector<Area> areas_;  // of result_, in paint order
+  // Of result_, in paint order; collected on first use after each layout.
+  mutable std::vector<Area> areas_;
+  mutable bool areasStale_ = true;
   bool dirty_ = true;
   int renders_ = 0;
   QElapsedTimer clock_;
