@@ -14,9 +14,16 @@ namespace tovlin::x11 {
 
 namespace {
 
+// Asked at every shape change; the native interface is a dynamic cast.
 xcb_connection_t* connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
+  static const QGuiApplication* app = nullptr;
+  static xcb_connection_t* c = nullptr;
+  if (app != qGuiApp) {
+    app = qGuiApp;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    c = x11 ? x11->connection() : nullptr;
+  }
+  return c;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
