@@ -359,20 +359,6 @@ void applyMask(QImage& layer, const QTransform& toLayer, const std::function<voi
 
 #if defined(__SSE2__)
 namespace {
-// Premultiplied pixel arithmetic on two channels at a time, rounding as the
-// raster engine does, so a layer drawn pixel for pixel matches its own blit.
-inline uint byteMul(uint x, uint a) {
-  uint t = (x & 0xff00ff) * a;
-  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-  x = ((x >> 8) & 0xff00ff) * a;
-  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-  return x | t;
-}
-inline void blendOver(QRgb& d, uint s) {
-  const uint a = s >> 24;
-  d = a == 255 ? s : s + byteMul(d, 255 - a);
-}
-
 // The device pixels a rectangular clip lets through, as the raster engine rounds them.
 std::optional<QRect> deviceClip(QPainter& p) {
   if (!p.hasClipping()) return QRect(-1 << 24, -1 << 24, 1 << 25, 1 << 25);
@@ -489,29 +475,15 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   const int sw = src.width(), sh = src.height();
   const qreal sx = toDevice.m11(), sy = toDevice.m22(), tx = toDevice.dx(), ty = toDevice.dy();
   if (sx == 1 && sy == 1 && tx == std::round(tx) && ty == std::round(ty)) {
-    const int ox = int(tx), oy = int(ty), w = area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y - oy)) + (area.left() - ox);
-      auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
-      int x = 0;
-      for (; x + 2 <= w; x += 2) {
-        const quint64 pair = bits2(s + x);
-        if (!pair) continue;
-        if (ca == 255 && (pair & 0xff000000ff000000ULL) == 0xff000000ff000000ULL) {
-          std::memcpy(d + x, &pair, sizeof pair);
-          continue;
-        }
-        __m128i c = load2(s + x);
-        if (ca != 255) c = mul255(c, alpha16);
-        store2(d + x, over2(c, load2(d + x)));
-      }
-      for (; x < w; ++x) {
-        uint c = s[x];
-        if (!c) continue;
-        if (ca != 255) c = byteMul(c, ca);
-        blendOver(d[x], c);
-      }
-    }
+    // Pixel for pixel the raster engine's own blit is the faster (its wider
+    // vector paths), in bands kept off its thread pool.
+    const qreal dpr = img->devicePixelRatio();
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setOpacity(p.opacity() * opacity);
+    inBands(p, QRectF(QPointF(tx, ty), QSizeF(src.size())), [&] { p.drawImage(QPointF(tx, ty), src); });
+    p.restore();
     return true;
   }
   // Bilinear about pixel centres, with 8-bit weights; outside the source is

@@ -167,6 +167,8 @@ std::list<KeptFrame>& keptFrames() {
 }
 
 bool paintKeptFrame(const LayoutResult& r, PaintContext& pc) {
+  // An animation's frames differ from each other: hashing each whole tree would be for nothing.
+  if (r.animating && r.frameIntervalMs < 100) return false;
   QPainter& p = *pc.painter;
   const QTransform m = p.deviceTransform();
   if (!paintedImage(p) || m.type() > QTransform::TxScale || p.hasClipping() || p.opacity() != 1 ||
