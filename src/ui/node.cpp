@@ -193,10 +193,10 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
 
 void updateBounds(LayoutNode& n) {
   QRectF b = n.frame;
-  // Nothing of a clipped subtree draws outside the clip's frame: what lies
-  // beyond (a card's strip running past it, a leaving view) is neither culled
-  // in nor repainted when it changes.
-  if (n.kind != NodeKind::Clip)
+  // Nothing of a clipped or masked subtree draws outside its frame: what lies
+  // beyond (a strip running past it, a leaving view) is neither culled in nor
+  // repainted when it changes.
+  if (!confinesToFrame(n.kind))
     for (const LayoutNode& c : std::as_const(n.children)) b |= c.bounds;
   if (n.node) {
     const QTransform t = n.node->transform(n);

@@ -94,6 +94,8 @@ struct PaintContext {
 
 // Computes n.bounds from its frame, its children and its own transform.
 void updateBounds(LayoutNode& n);
+// Clips and masks draw nothing of their content outside their frame.
+inline bool confinesToFrame(NodeKind k) { return k == NodeKind::Clip || k == NodeKind::Mask; }
 
 class Node : public std::enable_shared_from_this<Node> {
  public:

@@ -110,7 +110,7 @@ struct GradientTile {
   Paint paint;
   QRectF bounds;  // device pixels
   QRectF fill;    // device pixels
-  QImage image;
+  QImage image;  // null until the same fill is seen a second time
   QPoint at;
   bool drawn = true;  // since the last release
 };
@@ -160,16 +160,18 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     return t.fill == devFill && t.bounds == devBounds && t.paint == paint;
   });
   if (it == tiles->end()) {
-    GradientTile t{paint, devBounds, devFill, QImage(aligned.size(), QImage::Format_ARGB32_Premultiplied), aligned.topLeft()};
-    t.image.fill(Qt::transparent);
-    QPainter gp(&t.image);
+    // First seen: filled in place. A glow sized by a growing shape is seen once.
+    remember(*tiles, GradientTile{paint, devBounds, devFill, QImage(), aligned.topLeft()}, 8);
+    return false;
+  }
+  it = touch(*tiles, it);
+  if (it->image.isNull()) {
+    it->image = QImage(aligned.size(), QImage::Format_ARGB32_Premultiplied);
+    it->image.fill(Qt::transparent);
+    QPainter gp(&it->image);
     gp.setRenderHint(QPainter::Antialiasing);
     gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
     inBands(gp, fillRect, [&] { gp.fillRect(fillRect, brush); });
-    gp.end();
-    it = remember(*tiles, std::move(t), 8);
-  } else {
-    it = touch(*tiles, it);
   }
   it->drawn = true;
   blitDevicePixels(p, it->image, QPointF(it->at));

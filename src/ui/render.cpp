@@ -243,7 +243,7 @@ void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& p
     return;
   }
   const QTransform t = (b.node ? b.node->transform(b) : QTransform()) * parent;
-  if (b.kind == NodeKind::Clip) {  // what changes beyond a clip's frame shows nowhere
+  if (detail::confinesToFrame(b.kind)) {  // what changes beyond a clip's frame shows nowhere
     QRectF inside;
     for (size_t i = 0; i < a.children.size(); ++i) collectDamage(a.children[i], b.children[i], t, inside);
     if (!inside.isEmpty()) out |= inside & parent.mapRect(b.frame);

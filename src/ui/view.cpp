@@ -194,6 +194,7 @@ class BackgroundNode final : public ModifierNode {
 
 QRectF subtreeBounds(const LayoutNode& n) {
   QRectF r = n.frame;
+  if (confinesToFrame(n.kind)) return r;
   for (const LayoutNode& c : n.children) r = r.united(subtreeBounds(c));
   return r;
 }
