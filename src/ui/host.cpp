@@ -137,6 +137,7 @@ void Host::releaseMemory() {
   detail::releaseFrameMemory();
   cache_.settle();
   malloc_trim(0);
+  lastTrim_.start();
 }
 
 void Host::paintEvent(QPaintEvent* e) {
@@ -172,7 +173,20 @@ void Host::paintEvent(QPaintEvent* e) {
   const QRectF target(QPointF(shown.topLeft()) / dpr, QSizeF(shown.size()) / dpr);
   detail::inBands(p, target, [&] { p.drawImage(target, buffer_, shown); });
   p.end();
-  if (releasePending_ && !animating_) releaseMemory();
+  if (releasePending_ && !animating_) {
+    releaseMemory();
+  } else if (!animating_) {
+    // A settled result is painted again seldom (an expose, a raise): a kept
+    // copy of it would hold the panel's pixels (0.6 MB) between refreshes.
+    detail::releaseKeptPictures();
+    // What refreshes parsed and laid out is freed in pages the allocator kept
+    // until the next animation settled (0.5 MB and more); a trim costs under a
+    // millisecond, so at most one every 30 s.
+    if (!lastTrim_.isValid() || lastTrim_.hasExpired(30000)) {
+      malloc_trim(0);
+      lastTrim_.start();
+    }
+  }
   emit painted();
 }
 

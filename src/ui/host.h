@@ -112,6 +112,7 @@ class Host : public QWidget {
   bool fullPaint_ = true;  // nothing painted yet, or the tree drawn differently
   QTimer layoutSoon_;      // a change lays out on the next turn of the loop, then paints what moved
   bool releasePending_ = false;
+  QElapsedTimer lastTrim_;  // since the allocator last handed pages back
   // Of result_, in paint order; collected on first use after each layout.
   mutable std::vector<Area> areas_;
   mutable bool areasStale_ = true;

@@ -183,6 +183,8 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
                       qreal opacity);
 // Drops the layers kept for the next frame (the host calls it once it is idle).
 void releaseFrameMemory();
+// Drops only the pictures of whole results kept to be copied when painted again.
+void releaseKeptPictures();
 
 // Modifier nodes wrap one child and forward the traits stacks read.
 class ModifierNode : public Node {

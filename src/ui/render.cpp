@@ -220,6 +220,8 @@ void releaseFrameMemory() {
   keptFrames().clear();
 }
 
+void releaseKeptPictures() { keptFrames().clear(); }
+
 }  // namespace detail
 
 namespace {
