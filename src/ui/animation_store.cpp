@@ -64,6 +64,14 @@ qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spri
   return springValue(e, spring);
 }
 
+void AnimationStore::settle(const QString& key) {
+  auto it = springs_.find(key);
+  if (it == springs_.end()) return;
+  it->from = it->to;
+  it->v0 = 0;
+  it->start = now_;
+}
+
 qreal AnimationStore::pop(const QString& key, const QString& token, qreal from, const Spring& spring) {
   auto it = springs_.find(key);
   if (it == springs_.end()) {

@@ -27,6 +27,8 @@ class AnimationStore {
 
   // A number springing towards `target`; restarts from where it is when the target moves.
   qreal animatedValue(const QString& key, qreal target, const Spring& spring);
+  // Puts the number at rest at its target now (its motion past there shows nothing).
+  void settle(const QString& key);
   // Jumps to `from` when `token` differs from last frame's token, then springs to 1.
   qreal pop(const QString& key, const QString& token, qreal from, const Spring& spring);
   // 0…1 for a view with a transition that is present this frame. A view that

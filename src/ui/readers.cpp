@@ -5,6 +5,7 @@
 #include "ui/node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 
@@ -108,7 +109,25 @@ class AnimatedNode final : public BuilderNode {
 
  private:
   qreal value(LayoutContext& ctx) const {
-    return std::clamp(ctx.store ? ctx.store->animatedValue(key_, target_, spring_) : target_, lo_, hi_);
+    if (!ctx.store) return std::clamp(target_, lo_, hi_);
+    const qreal v = ctx.store->animatedValue(key_, target_, spring_);
+    // Overshooting past the bound it is heading for, a well damped spring shows
+    // that bound until it has all but stopped (each swing is at most a
+    // thirtieth of the one before, so it comes back into range by a thousandth
+    // of its travel at most): it is at rest there now, and asks for no more frames.
+    if (settlesPastBounds() && ((target_ <= lo_ && v <= lo_) || (target_ >= hi_ && v >= hi_))) {
+      ctx.store->settle(key_);
+      return std::clamp(target_, lo_, hi_);
+    }
+    return std::clamp(v, lo_, hi_);
+  }
+
+  bool settlesPastBounds() const {
+    const qreal zeta = spring_.dampingFraction;
+    if (zeta >= 1) return true;
+    if (zeta <= 0) return false;
+    const qreal swing = std::exp(-M_PI * zeta / std::sqrt(1 - zeta * zeta));  // one extreme to the next
+    return swing * swing < 1e-3;
   }
 
   QString key_;

@@ -29,6 +29,8 @@ class TestAnimation : public QObject {
   void springKeepsVelocityWhenRetargeted();
   void popOnChange();
   void animatedValue();
+  void boundedValueRestsPastItsBound_data();
+  void boundedValueRestsPastItsBound();
   void transitions();
   void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
@@ -113,6 +115,41 @@ void TestAnimation::animatedValue() {
   QCOMPARE(frame(store, 3, view(true), m).frame.width(), 400.0);
   // Without a store the target is used at once.
   QCOMPARE(layout(view(true), {500, 50}, m).frame.width(), 400.0);
+}
+
+// A value held within [0, 1] closing to 0: a well damped spring's overshoot
+// below 0 shows 0 and then nothing more (at rest, no more frames), while a
+// lightly damped one bounces back into view and keeps animating.
+void TestAnimation::boundedValueRestsPastItsBound_data() {
+  QTest::addColumn<qreal>("damping");
+  QTest::addColumn<bool>("bounces");
+  QTest::newRow("notch 0.82") << 0.82 << false;
+  QTest::newRow("critically damped") << 1.0 << false;
+  QTest::newRow("bouncy 0.3") << 0.3 << true;
+}
+
+void TestAnimation::boundedValueRestsPastItsBound() {
+  QFETCH(qreal, damping);
+  QFETCH(bool, bounces);
+  FakeTextMeasurer m;
+  AnimationStore store;
+  auto view = [&](bool open) {
+    return Animated("open", open ? 1 : 0, {0.42, damping}, 0, 1, [](qreal p) { return Color(Qt::black).frame(100 * p + 1, 10); });
+  };
+  frame(store, 0, view(true), m);
+  frame(store, 0.01, view(false), m);
+  qreal t = 0.01;
+  while (t < 3 && frame(store, t, view(false), m).frame.width() > 1) t += 1 / 60.0;
+  QVERIFY(t < 1);  // at 0 well within a second
+  // Frames that follow while the store still animates: where it bounces, they show it.
+  qreal widest = 0;
+  int frames = 0;
+  for (; frames < 120 && store.isAnimating(); ++frames) {
+    t += 1 / 60.0;
+    widest = std::max(widest, frame(store, t, view(false), m).frame.width());
+  }
+  QCOMPARE(widest > 2, bounces);
+  if (!bounces) QVERIFY2(frames <= 2, qPrintable(QString::number(frames)));
 }
 
 void TestAnimation::transitions() {
