@@ -473,6 +473,9 @@ class TransitionNode final : public ModifierNode {
     ctx.entering = outer || entering;
     content();
     ctx.entering = outer;
+    // Placed afresh its bounds are not worked out yet: a ghost left without
+    // them would never be repainted as it fades.
+    updateBounds(out);
     ctx.store->rememberTransitionNode(key, parent, QPointF(), out);
   }
   Transition t_;

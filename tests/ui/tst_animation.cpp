@@ -1,6 +1,7 @@
 // Springs, pops, animated values and appear/disappear transitions, driven by
 // explicit frame times so nothing waits on a clock.
 #include "ui/animation_store.h"
+#include "ui/render.h"
 #include "ui/scroll_view.h"
 #include "ui/ui.h"
 
@@ -32,6 +33,7 @@ class TestAnimation : public QObject {
   void boundedValueRestsPastItsBound_data();
   void boundedValueRestsPastItsBound();
   void transitions();
+  void leavingViewIsRepaintedAsItFades();
   void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
   void keptLayoutsFollowTheStore();
@@ -186,6 +188,23 @@ void TestAnimation::transitions() {
 
 // A card that enters brings its scores with it: their own fades run only when a
 // score changes inside a card that is already there.
+// Each frame of a leaving view's fade draws differently: its damage is where it was.
+void TestAnimation::leavingViewIsRepaintedAsItFades() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  auto view = [](bool shown) {
+    return ZStack({shown ? Text("card").id("card").transition(Transition::opacity()) : View()}).id("content");
+  };
+  frame(store, 0, view(true), m);
+  frame(store, 1, view(true), m);
+  const View gone = view(false);
+  const LayoutResult a = frame(store, 2, gone, m), b = frame(store, 2.05, gone, m);
+  const LayoutNode* ghost = b.findText("card");
+  QVERIFY(ghost);
+  const QRectF damage = paintDamage(a, b);
+  QVERIFY(damage.contains(ghost->frame));
+}
+
 void TestAnimation::nestedTransitionsEnterWithTheirView() {
   FakeTextMeasurer m;
   AnimationStore store;
