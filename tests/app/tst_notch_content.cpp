@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTest>
 
 #include <memory>
@@ -248,6 +249,12 @@ class TestNotchContent : public QObject {
   // A refresh with the same records keeps the tree and paints nothing; one
   // that changes a score is drawn.
   void refreshesThatChangeNothingPaintNothing() {
+    // The clock's minute is an input too: one turning over between the last
+    // build and the refresh below redraws the card's local times.
+    while (QTime::currentTime().second() >= 55) QTest::qWait(200);
+    content().invalidate();
+    QTRY_VERIFY(!content().isAnimating());
+    QTest::qWait(50);
     const FenwaPropsBridge props = *model_->props();
     const QList<LiveGame> games = model_->games();
     const ui::detail::Node* tree = content().lastLayout().node.get();
