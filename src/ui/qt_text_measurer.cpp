@@ -262,14 +262,22 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
       Laid c = lay(*fonts_, candidate(count), scale, tight, W, limit);
       return fitsIn(c);
     };
-    int lo = 0, hi = total - lastStart;
+    const bool elideTail = rq.truncation == TruncationMode::Tail || W >= kUnbounded;
+    int lo = 0, hi = elideTail ? total - lastStart : 0;  // head and middle elide below, keeping no count
+    // No width at all (a layout asking for a text's smallest size) keeps not
+    // even the ellipsis: one try instead of the whole search.
+    std::optional<Laid> bare;
+    if (hi > 0 && W <= 0) {
+      Laid c = lay(*fonts_, candidate(0), scale, tight, W, limit);
+      if (!fitsIn(c)) { hi = 0; bare = std::move(c); }
+    }
     while (lo < hi) {
       const int mid = (lo + hi + 1) / 2;
       if (ok(mid)) lo = mid; else hi = mid - 1;
     }
     // Do not split a surrogate pair.
     if (lo > 0 && plain.at(lastStart + lo - 1).isHighSurrogate()) --lo;
-    if (rq.truncation != TruncationMode::Tail && W < kUnbounded) {
+    if (!elideTail) {
       // Head and middle elision of the last line, in the style of its first run.
       std::vector<ResolvedRun> r = slice(rq.runs, 0, lastStart);
       const std::vector<ResolvedRun> rest = slice(rq.runs, lastStart, total);
@@ -282,7 +290,7 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
       r.push_back(last);
       l = lay(*fonts_, r, scale, tight, W, limit);
     } else {
-      l = lay(*fonts_, candidate(lo), scale, tight, W, limit);
+      l = lo == 0 && bare ? std::move(*bare) : lay(*fonts_, candidate(lo), scale, tight, W, limit);
     }
     out.truncated = true;
   }

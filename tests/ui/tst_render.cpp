@@ -47,6 +47,8 @@ class TestRender : public QObject {
   void realTextFitting_data();
   void realTextFitting();
   void changesBeyondAClipRepaintOnlyItsFrame();
+  void noWidthKeepsTheEllipsisOnly_data();
+  void noWidthKeepsTheEllipsisOnly();
   void heightsShareAFitOnlyForOneLine_data();
   void heightsShareAFitOnlyForOneLine();
   void layersCompositeLikeTheRasterEngine_data();
@@ -313,6 +315,42 @@ void TestRender::realTextFitting_data() {
   QTest::newRow("middle ellipsis") << Text("Royal Challengers Bengaluru").lineLimit(1).truncationMode(TruncationMode::Middle)
                                    << 100.0 << true << 1.0;
   QTest::newRow("two lines then ellipsis") << Text("Live details aren't available for this match").lineLimit(2) << 110.0 << true << 1.0;
+}
+
+// The layout asks for every text's smallest size, at no width: that answer is
+// found without the search over how much text to keep, and is the one a
+// width too small for anything gets through the search.
+void TestRender::noWidthKeepsTheEllipsisOnly_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("lineLimit");
+  QTest::addColumn<qreal>("minScale");
+  QTest::addColumn<int>("modeIndex");
+  QTest::newRow("score") << QStringLiteral("185/8") << 1 << 0.5 << int(TruncationMode::Tail);
+  QTest::newRow("two lines") << QStringLiteral("England won by fourteen runs") << 2 << 1.0 << int(TruncationMode::Tail);
+  QTest::newRow("middle") << QStringLiteral("Royal Challengers Bengaluru") << 1 << 1.0 << int(TruncationMode::Middle);
+  QTest::newRow("head") << QStringLiteral("Royal Challengers Bengaluru") << 1 << 0.7 << int(TruncationMode::Head);
+}
+
+void TestRender::noWidthKeepsTheEllipsisOnly() {
+  QFETCH(QString, text);
+  QFETCH(int, lineLimit);
+  QFETCH(qreal, minScale);
+  QFETCH(int, modeIndex);
+  const auto mode = TruncationMode(modeIndex);
+  QtTextMeasurer m;
+  TextRequest rq;
+  rq.runs = {{text, Font::system(15, FontWeight::Semibold), Qt::white}};
+  rq.lineLimit = lineLimit;
+  rq.minimumScaleFactor = minScale;
+  rq.truncation = mode;
+  const TextFit none = m.fit(rq, 0.0, std::nullopt);
+  const TextFit tiny = m.fit(rq, 0.001, std::nullopt);
+  QVERIFY(none.truncated);
+  QCOMPARE(none.shownText, tiny.shownText);
+  QCOMPARE(none.size, tiny.size);
+  QCOMPARE(none.scale, tiny.scale);
+  QCOMPARE(none.lineCount, tiny.lineCount);
+  if (mode == TruncationMode::Tail) QVERIFY(none.shownText.endsWith(QChar(0x2026)));
 }
 
 // The layout asks about a text at many heights; a one-line text fits the same
