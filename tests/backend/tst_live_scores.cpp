@@ -430,6 +430,17 @@ void TestLiveScores::liveCallsCarryTheNewestTickSeen() {
   QCOMPARE(scores.seenTick(), quint64(4));
 }
 
+// A manager with a disk cache of its own, as the notch's is.
+struct DiskCachedManager {
+  QTemporaryDir dir;
+  QNetworkAccessManager nam;
+  QNetworkDiskCache* disk = new QNetworkDiskCache(&nam);
+  DiskCachedManager() {
+    disk->setCacheDirectory(dir.path());
+    nam.setCache(disk);
+  }
+};
+
 // The notch's manager carries the image cache's disk cache: a cacheable live
 // answer must neither be served from it nor be written to it.
 void TestLiveScores::callsBypassTheManagersDiskCache() {
@@ -437,12 +448,9 @@ void TestLiveScores::callsBypassTheManagersDiskCache() {
   QVERIFY(server.listening());
   server.response.body = "{\"games\":[" + kGame + "]}";
   server.response.headers = {{"Cache-Control", "public, max-age=3600"}, {"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}};
-  QTemporaryDir dir;
-  QNetworkAccessManager nam;
-  auto* disk = new QNetworkDiskCache(&nam);
-  disk->setCacheDirectory(dir.path());
-  nam.setCache(disk);
-  const LiveScores scores = client(server, &nam);
+  DiskCachedManager cached;
+  QNetworkDiskCache* disk = cached.disk;
+  const LiveScores scores = client(server, &cached.nam);
   for (int i = 0; i < 2; ++i) {
     auto r = QCoro::waitFor(scores.fetchLiveGames());
     QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.error().description));
@@ -459,12 +467,8 @@ void TestLiveScores::anUnchangedListIsNotSentAgain() {
   QVERIFY(server.listening());
   const QByteArray games = "{\"games\":[" + kGame + "]}";
   // The notch's manager carries a disk cache: the 304 must still reach the client.
-  QTemporaryDir dir;
-  QNetworkAccessManager nam;
-  auto* disk = new QNetworkDiskCache(&nam);
-  disk->setCacheDirectory(dir.path());
-  nam.setCache(disk);
-  const LiveScores scores = client(server, &nam);
+  DiskCachedManager cached;
+  const LiveScores scores = client(server, &cached.nam);
   const LiveScores copy = scores;
   struct Step {
     int status;
