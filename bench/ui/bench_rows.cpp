@@ -15,6 +15,8 @@
 #include "backend/games_reply.h"
 #include "match/fenwa_props_bridge.h"
 #include "notch/notch_view.h"
+#include "ui/animation_store.h"
+#include "ui/font_registry.h"
 #include "ui/host.h"
 #include "ui/render.h"
 
@@ -189,6 +191,41 @@ void snapshots(const NotchViewState& s, const QString& dir) {
   }
 }
 
+// BENCH_FRAMES=DIR saves every frame of one opening and closing at scale 1 and 2,
+// stepped 16 ms apart by hand and each painted whole into a cleared image: the
+// same frames from any build, for a pixel diff of the transition.
+void steppedFrames(const NotchViewState& s, const QString& dir) {
+  ui::ensureFontsLoaded();
+  for (const int scale : {1, 2}) {
+    ui::AnimationStore store;
+    ui::LayoutOptions o;
+    o.environment = ui::Environment().withDisplayScale(scale);
+    o.store = &store;
+    QImage image(QSize(400, 300) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    qreal now = 0;
+    int frame = 0;
+    for (const bool open : {false, true, false}) {
+      NotchView v;
+      v.state = s;
+      v.open = open;
+      const ui::View tree = v.body();
+      for (int i = 0; i < 200; ++i, now += 0.016) {
+        store.beginFrame(now);
+        const ui::LayoutResult r = ui::layout(tree, QSizeF(400, 300), o);
+        store.endFrame();
+        image.fill(Qt::transparent);
+        {
+          QPainter p(&image);
+          ui::paint(r, p);
+        }
+        image.save(QStringLiteral("%1/s%2-%3.png").arg(dir).arg(scale).arg(frame++, 3, 10, QLatin1Char('0')));
+        if (!r.animating && !store.isAnimating()) break;
+      }
+    }
+  }
+}
+
 // Median microseconds of one pointer move over the strip of an opened, settled notch.
 double pointerMoveMicros(const NotchViewState& s, int moves) {
   ui::Host host;
@@ -228,6 +265,7 @@ int main(int argc, char** argv) {
 
   const NotchViewState five = stateWith(props, *games, 5), many = stateWith(props, *games, 500);
   if (const QString dir = qEnvironmentVariable("BENCH_SNAPSHOTS"); !dir.isEmpty()) snapshots(five, dir);
+  if (const QString dir = qEnvironmentVariable("BENCH_FRAMES"); !dir.isEmpty()) steppedFrames(five, dir);
   row("card.frame", "us", [&] { return frameMicros(ui::demo::card(), {400, 240}, frames); });
   row("notch.card.frame", "us", [&] { return frameMicros(openNotch(five).body(), {400, 260}, frames); });
   row("notch.strip500.frame", "us", [&] { return frameMicros(openNotch(many).body(), {400, 260}, frames / 3); });
