@@ -49,6 +49,11 @@ class LayoutChildren {
   LayoutNode& back();
   void push_back(LayoutNode n);
   void clear() { d_.reset(); }
+  // The list itself. While it is held the list never changes (a change copies
+  // it first), so the same list is the same subtree.
+  std::shared_ptr<const void> share() const { return d_; }
+  // Held by more than one node: a placement kept from an earlier layout.
+  bool isShared() const { return d_.use_count() > 1; }
 
  private:
   std::vector<LayoutNode>& own();

@@ -17,11 +17,12 @@
 
 namespace tovlin::ui::detail {
 
-void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw) {
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw, int spansPerRow) {
   const QTransform m = p.deviceTransform();
   const QRect dev = m.mapRect(area).toAlignedRect();
-  constexpr int kRows = 64;
-  if (dev.height() <= 96 || m.type() > QTransform::TxScale) return draw();
+  constexpr int kMostSpans = 95;  // the engine splits from 96
+  const int most = kMostSpans / std::max(1, spansPerRow), kRows = std::min(64, most);
+  if (dev.height() <= most || m.type() > QTransform::TxScale) return draw();
   const QTransform back = m.inverted();  // device pixels -> the painter's coordinates
   for (int y = dev.top(); y <= dev.bottom(); y += kRows) {
     p.save();
@@ -171,7 +172,7 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     QPainter gp(&it->image);
     gp.setRenderHint(QPainter::Antialiasing);
     gp.setTransform(m * QTransform::fromTranslate(-aligned.x(), -aligned.y()));
-    inBands(gp, fillRect, [&] { gp.fillRect(fillRect, brush); });
+    inBands(gp, fillRect, [&] { gp.fillRect(fillRect, brush); }, 3);
   }
   it->drawn = true;
   blitDevicePixels(p, it->image, QPointF(it->at));
@@ -205,7 +206,7 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
     if (rect.isEmpty()) return;
   }
   if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme())))
-    inBands(p, rect, [&] { p.fillRect(rect, brush); });
+    inBands(p, rect, [&] { p.fillRect(rect, brush); }, 3);
 }
 
 QImage* paintedImage(QPainter& p) {

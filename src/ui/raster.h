@@ -16,11 +16,12 @@
 
 namespace tovlin::ui::detail {
 
-// Runs `draw` once per band of 64 device rows of `area` (the painter's
-// coordinates), clipped to it: the raster engine hands fills and blits of more
-// than about a hundred rows to its thread pool, whose wake-ups cost more than
-// the work at our sizes.
-void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw);
+// Runs `draw` once per band of device rows of `area` (the painter's
+// coordinates), clipped to it: the raster engine hands a draw of more than
+// about a hundred spans to its thread pool, whose wake-ups cost more than the
+// work at our sizes. A blit is a span a row; an antialiased fill of a rectangle
+// off the pixel grid three (its partly covered ends).
+void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw, int spansPerRow = 1);
 
 // Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
 // in the layer's logical coordinates).

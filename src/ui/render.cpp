@@ -50,6 +50,20 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
 
 namespace {
 
+// The hashes of kept child lists (placements kept from layout to layout), by
+// list and origin: a held list never changes, so an opening's frames hash the
+// card's kept subtree once.
+struct ListHash {
+  std::shared_ptr<const void> list;
+  QPointF origin;
+  size_t hash;
+};
+
+std::list<ListHash>& listHashes() {
+  thread_local std::list<ListHash>* hashes = new std::list<ListHash>();  // never destroyed: used until thread exit
+  return *hashes;
+}
+
 // What a subtree draws, short of its pixels: the nodes, where they are relative to
 // `origin`, their animated values and fitted texts. The same nodes in the same
 // places draw the same picture.
@@ -57,7 +71,21 @@ void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h) {
   const QRectF f = n.frame.translated(-origin);
   h = qHashMulti(h, quintptr(n.node.get()), f.x(), f.y(), f.width(), f.height(), n.value, n.ghost,
                  quintptr(n.textFit.get()), n.image.cacheKey(), quintptr(n.env.identity()));
-  for (const LayoutNode& c : n.children) hashSubtree(c, origin, h);
+  if (!n.children.isShared()) {
+    for (const LayoutNode& c : n.children) hashSubtree(c, origin, h);
+    return;
+  }
+  std::list<ListHash>& hashes = listHashes();
+  std::shared_ptr<const void> list = n.children.share();
+  auto it = std::find_if(hashes.begin(), hashes.end(), [&](const ListHash& l) { return l.list == list && l.origin == origin; });
+  if (it == hashes.end()) {
+    size_t sub = 0;
+    for (const LayoutNode& c : n.children) hashSubtree(c, origin, sub);
+    it = remember(hashes, ListHash{std::move(list), origin, sub}, 16);
+  } else {
+    it = touch(hashes, it);
+  }
+  h = qHashMulti(h, it->hash);
 }
 
 constexpr qint64 kCachedLayerBytes = 12 * 1024 * 1024;
@@ -218,9 +246,13 @@ void releaseFrameMemory() {
   releaseRasterMemory();
   cachedLayers().clear();
   keptFrames().clear();
+  listHashes().clear();
 }
 
-void releaseKeptPictures() { keptFrames().clear(); }
+void releaseKeptPictures() {
+  keptFrames().clear();
+  listHashes().clear();  // the lists they hold would outlive the layout cache's
+}
 
 }  // namespace detail
 
