@@ -121,6 +121,22 @@ std::list<GradientTile>& gradientTiles() {
   return *tiles;
 }
 
+// A radial glow fading to clear, drawn whole once per scale with its centre on
+// a pixel corner: a glow that moves or is cut differently every frame (the
+// notch's side glows follow its growing shape) is filled from it.
+struct GlowDisc {
+  Paint paint;
+  qreal scale;
+  QImage image;  // null until the glow is drawn at a second place
+  int half = 0;  // the centre, (half, half)
+  bool drawn = true;
+};
+
+std::list<GlowDisc>& glowDiscs() {
+  thread_local std::list<GlowDisc>* discs = new std::list<GlowDisc>();  // never destroyed: used until thread exit
+  return *discs;
+}
+
 }  // namespace
 
 namespace { void dropOccupancies(); }
@@ -132,6 +148,9 @@ void releaseRasterMemory() {
   std::list<GradientTile>& tiles = gradientTiles();
   tiles.remove_if([](const GradientTile& t) { return !t.drawn; });
   for (GradientTile& t : tiles) t.drawn = false;
+  std::list<GlowDisc>& discs = glowDiscs();
+  discs.remove_if([](const GlowDisc& d) { return !d.drawn; });
+  for (GlowDisc& d : discs) d.drawn = false;
 }
 
 namespace {
@@ -150,7 +169,55 @@ void blitDevicePixels(QPainter& p, QImage& image, QPointF devicePos) {
   p.restore();
 }
 
-bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bounds, const QBrush& brush, const Paint& paint) {
+// The glow's disc, drawn once it is asked for at a second place (a glow always
+// in the same place is a gradient tile); null the first time.
+GlowDisc* glowDisc(const Paint& paint, const QTransform& m, const Environment& env, bool make) {
+  if (m.m11() != m.m22() || m.m11() <= 0) return nullptr;
+  const qreal s = m.m11(), radius = paint.endRadius() * s;
+  if (radius > 1024) return nullptr;
+  std::list<GlowDisc>* discs = &glowDiscs();
+  auto it = std::find_if(discs->begin(), discs->end(), [&](const GlowDisc& d) { return d.scale == s && d.paint == paint; });
+  if (it == discs->end()) {
+    if (make) remember(*discs, GlowDisc{paint, s, QImage()}, 4);
+    return nullptr;
+  }
+  it = touch(*discs, it);
+  if (it->image.isNull() && make) {
+    it->half = int(std::ceil(radius)) + 1;
+    it->image = QImage(2 * it->half, 2 * it->half, QImage::Format_ARGB32_Premultiplied);
+    it->image.fill(Qt::transparent);
+    // Bounds that put the paint's centre on the disc's, in points.
+    const QPointF c(it->half / s, it->half / s);
+    const QRectF b(c.x() - paint.center().x, c.y() - paint.center().y, 1, 1);
+    QPainter gp(&it->image);
+    gp.setTransform(QTransform::fromScale(s, s));
+    const QRectF all(QPointF(0, 0), QSizeF(it->image.size()) / s);
+    inBands(gp, all, [&] { gp.fillRect(all, brushFor(paint, b, env)); });
+  }
+  if (it->image.isNull()) return nullptr;
+  it->drawn = true;
+  return &*it;
+}
+
+// Fills `fillRect` from the disc, its centre put on the pixel corner nearest
+// `centre`: under half a device pixel off, on a glow this soft less than a
+// level of colour, and each frame a plain textured fill with the edges the
+// gradient's own fill would have.
+void fillFromDisc(QPainter& p, const GlowDisc& disc, const QRectF& fillRect, QPointF centre) {
+  const QTransform m = p.deviceTransform();
+  const QPointF c = m.map(centre);
+  const QRectF devFill = m.mapRect(fillRect);
+  QBrush texture(disc.image);
+  texture.setTransform(QTransform::fromTranslate(std::round(c.x()) - disc.half, std::round(c.y()) - disc.half));
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  p.save();
+  p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+  inBands(p, devFill, [&] { p.fillRect(devFill, texture); }, 3);
+  p.restore();
+}
+
+bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bounds, const QBrush& brush, const Paint& paint,
+                        const Environment& env, const QPointF* glowCentre) {
   const QTransform m = p.deviceTransform();
   if (m.type() > QTransform::TxScale) return false;
   const QRectF devFill = m.mapRect(fillRect), devBounds = m.mapRect(bounds);
@@ -161,7 +228,13 @@ bool drawCachedGradient(QPainter& p, const QRectF& fillRect, const QRectF& bound
     return t.fill == devFill && t.bounds == devBounds && t.paint == paint;
   });
   if (it == tiles->end()) {
-    // First seen: filled in place. A glow sized by a growing shape is seen once.
+    if (glowCentre) {
+      if (GlowDisc* disc = glowDisc(paint, m, env, true)) {
+        fillFromDisc(p, *disc, fillRect, *glowCentre);
+        return true;
+      }
+    }
+    // First seen: filled in place.
     remember(*tiles, GradientTile{paint, devBounds, devFill, QImage(), aligned.topLeft()}, 8);
     return false;
   }
@@ -197,15 +270,16 @@ void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const
   QRectF rect;
   const bool gradient = paint.kind() == Paint::Kind::Linear || paint.kind() == Paint::Kind::Radial;
   if (!gradient || !isPlainRect(path, &rect)) return inBands(p, path.boundingRect(), [&] { p.fillPath(path, brush); });
+  std::optional<QPointF> glow;
   if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
       paint.gradient().stops.back().color.alpha() == 0) {
     // Beyond its end radius a glow is clear: fill only the circle's box.
-    const QPointF c = paint.center().in(bounds);
+    glow = paint.center().in(bounds);
     const qreal r = paint.endRadius();
-    rect &= QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    rect &= QRectF(glow->x() - r, glow->y() - r, 2 * r, 2 * r);
     if (rect.isEmpty()) return;
   }
-  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme())))
+  if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()), env, glow ? &*glow : nullptr))
     inBands(p, rect, [&] { p.fillRect(rect, brush); }, 3);
 }
 
