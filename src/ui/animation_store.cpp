@@ -16,17 +16,18 @@ void AnimationStore::endFrame() {
   for (auto it = transitions_.begin(); it != transitions_.end();) {
     TransitionEntry& e = it.value();
     if (e.touched) { ++it; continue; }
+    // A ghost drawn this frame asked for the next one (ghostsUnder); one whose
+    // enclosing view went with it (the closing notch's hidden card) is drawn
+    // nowhere, and its fade asks for no frames.
     if (e.appearing && !e.transition.isIdentity() && !firstFrame_) {
       // Just left the tree: start fading out from where it was.
       e.progressAtStart = transitionProgress(e, now_);
       e.appearing = false;
       e.start = now_;
-      animating_ = true;
       ++it;
       continue;
     }
     if (!e.appearing && transitionProgress(e, now_) > 0.001) {
-      animating_ = true;
       ++it;
       continue;
     }

@@ -34,6 +34,7 @@ class TestAnimation : public QObject {
   void boundedValueRestsPastItsBound();
   void transitions();
   void leavingViewIsRepaintedAsItFades();
+  void fadeGoneWithItsViewAsksForNoFrames();
   void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
   void keptLayoutsFollowTheStore();
@@ -203,6 +204,23 @@ void TestAnimation::leavingViewIsRepaintedAsItFades() {
   QVERIFY(ghost);
   const QRectF damage = paintDamage(a, b);
   QVERIFY(damage.contains(ghost->frame));
+}
+
+// A score fading inside a card that leaves without a transition of its own has
+// nowhere to be drawn: its fade asks for no frames.
+void TestAnimation::fadeGoneWithItsViewAsksForNoFrames() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  auto view = [](bool open) {
+    const View card = VStack(0, {Text("187/4").id("187/4").transition(Transition::opacity())}).id("card");
+    return ZStack({open ? card : Text("compact")}).id("content");
+  };
+  frame(store, 0, view(true), m);
+  frame(store, 1, view(true), m);
+  const LayoutResult r = frame(store, 2, view(false), m);
+  QVERIFY(!r.findText("187/4"));
+  QVERIFY(!r.animating);
+  QVERIFY(!store.isAnimating());
 }
 
 void TestAnimation::nestedTransitionsEnterWithTheirView() {
