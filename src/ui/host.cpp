@@ -2,11 +2,11 @@
 
 #include "ui/image_cache.h"
 #include "ui/input_node.h"
-#include "ui/raster.h"
 #include "ui/node.h"
 #include "ui/render.h"
 #include "ui/scroll_view.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -22,6 +22,7 @@ using detail::InputNode;
 namespace {
 
 constexpr int kFrameMs = 16;
+constexpr int kIdleMs = 1000;  // settled this long, what frames kept is let go
 
 bool isModifier(NodeKind k) { return k >= NodeKind::Padding; }
 
@@ -44,6 +45,9 @@ Host::Host(QWidget* parent) : QWidget(parent) {
   frameTimer_.setSingleShot(true);
   frameTimer_.setInterval(kFrameMs);
   connect(&frameTimer_, &QTimer::timeout, this, &Host::nextFrame);
+  idle_.setSingleShot(true);
+  idle_.setInterval(kIdleMs);
+  connect(&idle_, &QTimer::timeout, this, &Host::releaseMemory);
   layoutSoon_.setSingleShot(true);
   layoutSoon_.setInterval(0);
   // A hidden host lays out when it is shown and painted.
@@ -86,8 +90,7 @@ void Host::nextFrame() {
 void Host::requestPaint(const QRectF& damage) {
   const QRect points = damage.toAlignedRect() & rect();
   if (points.isEmpty()) return;
-  const qreal dpr = devicePixelRatioF();
-  stale_ |= QRectF(QPointF(points.topLeft()) * dpr, QSizeF(points.size()) * dpr).toAlignedRect();
+  paintPending_ = true;
   update(points);
 }
 
@@ -121,80 +124,117 @@ void Host::layoutNow() {
   if (pointer_) updateHover(pointer_);
   const bool wasAnimating = animating_;
   animating_ = result_.animating || store_.isAnimating();
-  if (animating_) frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
+  if (animating_) {
+    frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
+    idle_.stop();
+  }
   requestPaint(damage);
-  // Settled after an animation: the layers kept from frame to frame go (after
-  // the last frame is painted), and the allocator hands the freed pages back.
+  // Settled after an animation: the layers kept from frame to frame go, and
+  // the allocator hands the freed pages back, once the last frame is painted.
   if (wasAnimating && !animating_) {
     releasePending_ = true;
-    if (stale_.isEmpty()) releaseMemory();
+    if (!paintPending_) idle_.start();
   }
   emit laidOut();
 }
 
+// Off the paint path, once settled: a paint that follows (a pop right after
+// the opening) still finds what the frames kept.
 void Host::releaseMemory() {
-  releasePending_ = false;
-  detail::releaseFrameMemory();
-  cache_.settle();
-  malloc_trim(0);
-  lastTrim_.start();
-}
-
-void Host::paintEvent(QPaintEvent* e) {
-  layoutNow();
-  const qreal dpr = devicePixelRatioF();
-  const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-  if (buffer_.size() != px) {
-    buffer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    fullPaint_ = true;
-  }
-  buffer_.setDevicePixelRatio(dpr);
-  const QRect asked = QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr).toAlignedRect();
-  // Only what changed is painted again, on top of the picture of the last paint.
-  const QRect area = fullPaint_ ? buffer_.rect() : (asked | stale_) & buffer_.rect();
-  if (area == buffer_.rect()) {
-    buffer_.fill(Qt::transparent);
-    QPainter bp(&buffer_);
-    paint(result_, bp);
-  } else if (!area.isEmpty()) {
-    QImage part(buffer_.bits() + qsizetype(area.y()) * buffer_.bytesPerLine() + area.x() * 4, area.width(),
-                area.height(), buffer_.bytesPerLine(), buffer_.format());
-    part.setDevicePixelRatio(dpr);
-    part.fill(Qt::transparent);
-    QPainter bp(&part);
-    bp.translate(-QPointF(area.topLeft()) / dpr);
-    paint(result_, bp);
-  }
-  stale_ = {};
-  fullPaint_ = false;
-  QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  const QRect shown = asked & buffer_.rect();
-  const QRectF target(QPointF(shown.topLeft()) / dpr, QSizeF(shown.size()) / dpr);
-  detail::inBands(p, target, [&] { p.drawImage(target, buffer_, shown); });
-  p.end();
-  if (releasePending_ && !animating_) {
-    releaseMemory();
-  } else if (!animating_) {
+  if (animating_) return;  // its own settling comes back here
+  if (releasePending_) {
+    releasePending_ = false;
+    detail::releaseFrameMemory();
+    cache_.settle();
+  } else {
     // A settled result is painted again seldom (an expose, a raise): a kept
     // copy of it would hold the panel's pixels (0.6 MB) between refreshes.
     detail::releaseKeptPictures();
     // What refreshes parsed and laid out is freed in pages the allocator kept
     // until the next animation settled (0.5 MB and more); a trim costs under a
     // millisecond, so at most one every 30 s.
-    if (!lastTrim_.isValid() || lastTrim_.hasExpired(30000)) {
-      malloc_trim(0);
-      lastTrim_.start();
-    }
+    if (lastTrim_.isValid() && !lastTrim_.hasExpired(30000)) return;
   }
+  malloc_trim(0);
+  lastTrim_.start();
+}
+
+namespace {
+
+// The pixels a widget's paint lands in and where the widget is in them: the
+// raster backing store of its window, which keeps the last picture outside
+// what Qt asks to repaint. Null for any other kind of window surface. An
+// opaque store (offscreen) has the same 32-bit pixels and is painted as one.
+const QImage* backingImage(const QWidget& w, QPoint* offset) {
+  QBackingStore* store = w.backingStore();
+  QPaintDevice* dev = store ? store->paintDevice() : nullptr;
+  if (!dev || dev->devType() != QInternal::Image) return nullptr;
+  const auto* img = static_cast<const QImage*>(dev);
+  if (img->format() != QImage::Format_ARGB32_Premultiplied && img->format() != QImage::Format_RGB32) return nullptr;
+  *offset = (QPointF(w.mapTo(w.window(), QPoint())) * w.devicePixelRatioF()).toPoint();
+  return img;
+}
+
+// Device pixels `px` of `store`, as a premultiplied image over the store's own memory:
+// constBits, so they are written where they are, never detached.
+QImage pixelsOf(const QImage& store, const QRect& px) {
+  return QImage(const_cast<uchar*>(store.constBits()) + qsizetype(px.y()) * store.bytesPerLine() + px.x() * 4,
+                px.width(), px.height(), store.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect devicePixels(const QRect& points, qreal dpr) {
+  return QRectF(QPointF(points.topLeft()) * dpr, QSizeF(points.size()) * dpr).toAlignedRect();
+}
+
+}  // namespace
+
+// Painted straight into the backing store, only where Qt asks (it has cleared
+// there, and the display server may still be reading the rest): no picture of
+// our own to copy from, and curved clips still repair their corners in place.
+void Host::paintEvent(QPaintEvent* e) {
+  layoutNow();
+  paintPending_ = false;
+  const qreal dpr = devicePixelRatioF();
+  const QRect widget(QPoint(), QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+  QPoint offset;
+  if (const QImage* target = backingImage(*this, &offset)) {
+    for (const QRect& r : e->region()) {
+      const QRect px = (devicePixels(r, dpr) & widget).translated(offset) & target->rect();
+      if (px.isEmpty()) continue;
+      QImage part = pixelsOf(*target, px);
+      part.setDevicePixelRatio(dpr);
+      part.fill(Qt::transparent);
+      QPainter p(&part);
+      p.translate(-QPointF(px.topLeft() - offset) / dpr);
+      paint(result_, p);
+    }
+  } else {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(e->rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paint(result_, p);
+  }
+  fullPaint_ = false;
+  if (!animating_) idle_.start();
   emit painted();
+}
+
+QImage Host::picture() const {
+  QPoint offset;
+  const QImage* target = backingImage(*this, &offset);
+  if (!target) return {};
+  const qreal dpr = devicePixelRatioF();
+  const QRect px = QRect(offset, QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)))) & target->rect();
+  QImage shown = pixelsOf(*target, px).copy();
+  shown.setDevicePixelRatio(dpr);
+  return shown;
 }
 
 void Host::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   fullPaint_ = true;
   invalidate();
-  update();
 }
 
 QRegion Host::region(const QString& id) const {

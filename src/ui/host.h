@@ -45,8 +45,9 @@ class Host : public QWidget {
   int renderCount() const { return renders_; }
   // True from a frame that asked for another until a frame that did not.
   bool isAnimating() const { return animating_; }
-  // What the widget shows, as last painted (device pixels).
-  const QImage& picture() const { return buffer_; }
+  // What the widget shows, as last painted (device pixels): a copy of its part
+  // of the window's backing store; null off a raster window.
+  QImage picture() const;
 
  public slots:
   // The view's inputs changed: render again.
@@ -106,13 +107,12 @@ class Host : public QWidget {
   View tree_;
   bool rebuild_ = true;
   LayoutResult result_;
-  // Device pixels of buffer_ that no longer show result_; buffer_ holds the
-  // picture of the last paint everywhere else.
-  QRect stale_;
-  bool fullPaint_ = true;  // nothing painted yet, or the tree drawn differently
-  QTimer layoutSoon_;      // a change lays out on the next turn of the loop, then paints what moved
+  bool fullPaint_ = true;      // nothing painted yet, or resized: the whole widget is damage
+  bool paintPending_ = false;  // asked Qt for a paint that has not come yet
+  QTimer layoutSoon_;          // a change lays out on the next turn of the loop, then paints what moved
   bool releasePending_ = false;
-  QElapsedTimer lastTrim_;  // since the allocator last handed pages back
+  QTimer idle_;                // settled a while: memory goes back, never inside a paint
+  QElapsedTimer lastTrim_;     // since the allocator last handed pages back
   // Of result_, in paint order; collected on first use after each layout.
   mutable std::vector<Area> areas_;
   mutable bool areasStale_ = true;
@@ -121,7 +121,6 @@ class Host : public QWidget {
   QElapsedTimer clock_;
   QTimer frameTimer_;
   bool animating_ = false;
-  QImage buffer_;  // painted here first: curved clips repair their corners in place on an image
   QStringList hovered_;
   std::optional<QPointF> pointer_;
   QString pressedTap_;

@@ -261,14 +261,15 @@ void TestHost::framesPaintWhatChangedOnly() {
     int paints = 0, mismatches = 0;
     QObject::connect(&host, &Host::painted, [&] {
       ++paints;
-      QImage whole(host.picture().size(), QImage::Format_ARGB32_Premultiplied);
-      whole.setDevicePixelRatio(host.picture().devicePixelRatio());
+      const QImage shown = host.picture();  // the window's own pixels: painted there, nowhere else
+      QImage whole(shown.size(), QImage::Format_ARGB32_Premultiplied);
+      whole.setDevicePixelRatio(shown.devicePixelRatio());
       whole.fill(Qt::transparent);
       {
         QPainter p(&whole);
         paint(host.lastLayout(), p);
       }
-      if (whole != host.picture()) ++mismatches;
+      if (shown.isNull() || whole != shown) ++mismatches;
     });
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
