@@ -201,18 +201,46 @@ GlowDisc* glowDisc(const Paint& paint, const QTransform& m, const Environment& e
 
 // Fills `fillRect` from the disc, its centre put on the pixel corner nearest
 // `centre`: under half a device pixel off, on a glow this soft less than a
-// level of colour, and each frame a plain textured fill with the edges the
-// gradient's own fill would have.
-void fillFromDisc(QPainter& p, const GlowDisc& disc, const QRectF& fillRect, QPointF centre) {
+// level of colour. Blits: the whole pixels at once, the partly covered edges
+// at their cover, as the gradient's own antialiased fill leaves them.
+void fillFromDisc(QPainter& p, GlowDisc& disc, const QRectF& fillRect, QPointF centre) {
   const QTransform m = p.deviceTransform();
   const QPointF c = m.map(centre);
-  const QRectF devFill = m.mapRect(fillRect);
-  QBrush texture(disc.image);
-  texture.setTransform(QTransform::fromTranslate(std::round(c.x()) - disc.half, std::round(c.y()) - disc.half));
+  const QRectF f = m.mapRect(fillRect);
+  const QPoint origin(int(std::round(c.x())) - disc.half, int(std::round(c.y())) - disc.half);
+  struct Span {
+    int from, to;
+    qreal cover;
+  };
+  // Device pixels [a, b) as a partly covered one, whole ones, a partly covered one.
+  auto spans = [](qreal a, qreal b, Span* out) {
+    const int fa = int(std::floor(a)), cb = int(std::ceil(b));
+    if (cb - fa <= 1) {
+      out[0] = {fa, cb, b - a};
+      return 1;
+    }
+    int n = 0;
+    const int i0 = int(std::ceil(a)), i1 = int(std::floor(b));
+    if (fa < i0) out[n++] = {fa, i0, i0 - a};
+    if (i0 < i1) out[n++] = {i0, i1, 1};
+    if (i1 < cb) out[n++] = {i1, cb, b - i1};
+    return n;
+  };
+  Span xs[3], ys[3];
+  const int nx = spans(f.left(), f.right(), xs), ny = spans(f.top(), f.bottom(), ys);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+  const qreal opacity = p.opacity();
   p.save();
   p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-  inBands(p, devFill, [&] { p.fillRect(devFill, texture); }, 3);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const QRect px(xs[i].from, ys[j].from, xs[i].to - xs[i].from, ys[j].to - ys[j].from);
+      const QRect from = px.translated(-origin) & disc.image.rect();
+      if (from.isEmpty()) continue;
+      p.setOpacity(opacity * xs[i].cover * ys[j].cover);
+      inBands(p, QRectF(px), [&] { p.drawImage(QPointF(from.topLeft() + origin), disc.image, QRectF(from)); });
+    }
   p.restore();
 }
 
@@ -511,7 +539,22 @@ std::list<Occupancy>& occupancies() {
   return *cache;
 }
 
-void dropOccupancies() { occupancies().clear(); }
+// What a composite works in, kept per thread: a frame allocates nothing.
+struct CompositeScratch {
+  std::vector<int> x0;
+  std::vector<std::array<short, 8>> wx;
+  std::vector<QRgb> clearRow;
+  std::vector<std::pair<int, int>> runs;
+};
+CompositeScratch& compositeScratch() {
+  thread_local CompositeScratch* scratch = new CompositeScratch();  // never destroyed: used until thread exit
+  return *scratch;
+}
+
+void dropOccupancies() {
+  occupancies().clear();
+  compositeScratch() = CompositeScratch();
+}
 
 const Occupancy& occupancyOf(const QImage& src) {
   std::list<Occupancy>* cache = &occupancies();
@@ -566,8 +609,11 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   // Bilinear about pixel centres, with 8-bit weights; outside the source is
   // clear, which softens the edges.
   const int w = area.width();
-  std::vector<int> x0(static_cast<size_t>(w));
-  std::vector<std::array<short, 8>> wx(static_cast<size_t>(w));
+  CompositeScratch& k = compositeScratch();
+  std::vector<int>& x0 = k.x0;
+  std::vector<std::array<short, 8>>& wx = k.wx;
+  x0.resize(size_t(w));
+  wx.resize(size_t(w));
   for (int i = 0; i < w; ++i) {
     const qreal f = (area.left() + i + 0.5 - tx) / sx - 0.5, fl = std::floor(f);
     x0[size_t(i)] = std::clamp(int(fl), -2, sw);
@@ -581,8 +627,8 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   int inL = 0, inR = w;
   while (inL < w && x0[size_t(inL)] < 0) ++inL;
   while (inR > inL && x0[size_t(inR) - 1] + 1 >= sw) --inR;
-  std::vector<QRgb> clearRow(size_t(sw) + 4, 0);
-  const QRgb* const clear = clearRow.data() + 2;
+  k.clearRow.assign(size_t(sw) + 4, 0);
+  const QRgb* const clear = k.clearRow.data() + 2;
   const Occupancy& occ = occupancyOf(src);
   auto blend = [&](QRgb* d, const QRgb* ta, const QRgb* ba, const QRgb* tb, const QRgb* bb, __m128i wa, __m128i wb,
                    __m128i top, __m128i bottom, bool two) {
@@ -598,7 +644,7 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
       d[0] = pair[0];
     }
   };
-  std::vector<std::pair<int, int>> runs;
+  std::vector<std::pair<int, int>>& runs = k.runs;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
     const int y0 = int(fl);
