@@ -6,7 +6,9 @@
 //   - CPU of one open/close cycle of the notch in a host, until it settles, and
 //     how many layouts and paints it took,
 //   - the opened notch with 5 and with 500 other games: a frame, and one
-//     pointer move over the strip.
+//     pointer move over the strip,
+//   - CPU of one island refresh of the closed notch in a host: a score and
+//     its overs change, the view is built again, laid out and painted.
 // Built from the same source against older code too, so a run can set the
 // figures side by side: keep to the view layer's and the notch's public API.
 //   bench_ui_rows FIXTURES_DIR GAMES_JSON [frames]
@@ -226,6 +228,37 @@ void steppedFrames(const NotchViewState& s, const QString& dir) {
   }
 }
 
+// Kept out of line so a profiler can collect the refreshes alone.
+[[gnu::noinline]] void refresh(ui::Host& host) {
+  host.invalidate();
+  waitUntilSettled(host);
+}
+
+// CPU of the whole process for one refresh of a settled, closed notch that
+// changes the batting side's score and overs (median of `polls`), as the
+// simulator's polls do between moments.
+double pollMicros(const NotchViewState& s, int polls) {
+  NotchViewState state = s;
+  ui::Host host;
+  host.resize(400, 300);
+  host.setView([&state] {
+    NotchView v;
+    v.state = state;
+    return v.body();
+  });
+  host.show();
+  waitUntilSettled(host);
+  std::vector<double> t;
+  for (int i = 0; i < polls + 3; ++i) {
+    state.props->localteamScore = QStringLiteral("%1/3").arg(100 + i);
+    state.props->localteamOvers = QStringLiteral("(%1.%2)").arg(10 + i / 6).arg(i % 6);
+    const double c0 = cpuSeconds();
+    refresh(host);
+    if (i >= 3) t.push_back((cpuSeconds() - c0) * 1e6);  // the first polls warm the caches
+  }
+  return median(t);
+}
+
 // Median microseconds of one pointer move over the strip of an opened, settled notch.
 double pointerMoveMicros(const NotchViewState& s, int moves) {
   ui::Host host;
@@ -271,6 +304,7 @@ int main(int argc, char** argv) {
   row("notch.strip500.frame", "us", [&] { return frameMicros(openNotch(many).body(), {400, 260}, frames / 3); });
   row("notch.pointer5.move", "us", [&] { return pointerMoveMicros(five, frames); });
   row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
+  row("notch.poll.cpu", "us", [&] { return pollMicros(five, std::max(20, frames / 6)); });
   if (wanted("notch.openclose.cpu")) {
     const Cycle c = openClose(five, 5);
     print("notch.openclose.cpu", "s", c.cpu);

@@ -14,6 +14,8 @@ namespace {
 class IndicatorNode final : public Node {
  public:
   NodeKind kind() const override { return NodeKind::Indicator; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node&) const override { return true; }
   bool readsStore() const override { return true; }
   bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
     n.value = std::fmod(ctx.store->now(), 1.0);

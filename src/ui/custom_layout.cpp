@@ -35,6 +35,12 @@ class CustomLayoutNode final : public Node {
       : layout_(std::move(l)), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::CustomLayout; }
   bool retainsPlacement() const override { return true; }
+  // A layout object is code: only the same one is the same.
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return layout_ == static_cast<const CustomLayoutNode&>(o).layout_; }
+  size_t paramsHash() const override { return ::qHash(quintptr(layout_.get())); }
+  size_t childCount() const override { return children_.size(); }
+  const Node* childAt(size_t i) const override { return children_[i].get(); }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (!layout_) return;

@@ -21,6 +21,14 @@ class ImageNode final : public Node {
   bool templ = false;
 
   NodeKind kind() const override { return NodeKind::Image; }
+  // The same pixels: a copy of the same image, not an equal one decoded again.
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const ImageNode&>(o);
+    return image.cacheKey() == n.image.cacheKey() && scale == n.scale && resizable == n.resizable &&
+           mode == n.mode && templ == n.templ;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, image.cacheKey(), scale, resizable, templ); }
   void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.image = image; }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (image.isNull() || n.frame.isEmpty()) return;
@@ -69,6 +77,7 @@ class AsyncImageNode final : public Node {
   AsyncImageNode(QUrl url, std::function<View(const Image&)> content, View placeholder, qreal scale)
       : url_(std::move(url)), content_(std::move(content)), placeholder_(std::move(placeholder)), scale_(scale) {}
   NodeKind kind() const override { return NodeKind::Reader; }
+  bool paintsLike(const Node&) const override { return true; }  // what it shows is its child
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.children.push_back(placeNode(*current(ctx), out.frame, p, ctx));
     // Requested here, where the drawn size is known, so the image decodes at that size.
@@ -103,8 +112,9 @@ class AsyncImageNode final : public Node {
       ctx.noteImage(url_);
       if (cache.state(url_) == ImageCache::State::Loaded && content_) v = content_(Image(cache.image(url_), scale_));
     }
-    ctx.builds.insert(key, v.node());
-    return v.node();
+    const NodePtr n = intern(v.node());
+    ctx.builds.insert(key, n);
+    return n;
   }
 
   QUrl url_;

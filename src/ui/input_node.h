@@ -11,6 +11,14 @@ class InputNode final : public ModifierNode {
   enum class Type { Tap, SecondaryTap, Hover, ContentShape, HitTesting };
   InputNode(NodePtr content, Type t) : ModifierNode(std::move(content)), type(t) {}
   NodeKind kind() const override { return NodeKind::Input; }
+  // Actions are closures; a content shape and a hit-testing switch are values.
+  bool internable() const override { return type == Type::ContentShape || type == Type::HitTesting; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const InputNode&>(o);
+    return internable() && type == n.type && shape == n.shape && hitTesting == n.hitTesting;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, int(type), hitTesting, hashOf(shape)); }
+  bool paintsLike(const Node&) const override { return true; }  // draws nothing of its own
   std::optional<QPainterPath> outline(const LayoutNode& n) const override {
     if (type != Type::ContentShape) return std::nullopt;
     return shape.path(n.frame);

@@ -49,7 +49,9 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   ctx.loadImages = options.loadImages;
   ctx.env = options.environment;
   canvas = QSizeF(sane(canvas.width()), sane(canvas.height()));
-  const detail::Node& root = *view.node();
+  // A rebuilt tree starts from the nodes of the last one where it is the same.
+  const detail::NodePtr rootNode = detail::intern(view.node());
+  const detail::Node& root = *rootNode;
   const Proposal p(canvas);
   const QSizeF s = root.size(p, ctx);
   const QRectF frame(alignedOffset(canvas, s, Center), s);

@@ -18,6 +18,14 @@ class LazyStackNode final : public Node {
   LazyStackNode(Axis axis, qreal spacing, int where, Views children)
       : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), where_(where), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::Stack; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const LazyStackNode&>(o);
+    return axis_ == n.axis_ && spacing_ == n.spacing_ && where_ == n.where_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, int(axis_), spacing_, where_); }
+  size_t childCount() const override { return children_.size(); }
+  const Node* childAt(size_t i) const override { return children_[i].get(); }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (children_.empty()) return;

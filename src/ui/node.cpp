@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 namespace tovlin::ui::detail {
@@ -25,6 +28,86 @@ class EmptyNode final : public Node {
 };
 
 }  // namespace
+
+namespace {
+// Every interned node alive, by hash. Nodes leave it as they are destroyed, so
+// it holds no more than the trees that exist; any thread builds and frees views.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_multimap<size_t, const Node*> nodes;
+};
+Registry& registry() {
+  static Registry* r = new Registry();  // never destroyed: static views die after it would
+  return *r;
+}
+
+bool sameNode(const Node& a, const Node& b) {
+  if (typeid(a) != typeid(b) || !a.sameParams(b)) return false;
+  const size_t n = a.childCount();
+  if (b.childCount() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (a.childAt(i) != b.childAt(i)) return false;
+  return true;
+}
+}  // namespace
+
+Node::~Node() {
+  if (!interned_.load(std::memory_order_relaxed)) return;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto [it, end] = r.nodes.equal_range(internHash_);
+  for (; it != end; ++it)
+    if (it->second == this) {
+      r.nodes.erase(it);
+      break;
+    }
+}
+
+NodePtr intern(NodePtr n) {
+  if (!n || n->interned_.load(std::memory_order_acquire) || !n->internable()) return n;
+  // Children are interned when their parent is made: equal subtrees share them,
+  // so their addresses stand for them.
+  size_t h = qHashMulti(0, quintptr(&typeid(*n)), n->paramsHash());
+  for (size_t i = 0, count = n->childCount(); i < count; ++i) h = qHashMulti(h, quintptr(n->childAt(i)));
+  NodePtr found;
+  // Released after the lock: the last reference to a node may go with them,
+  // and a node leaving takes the lock.
+  std::vector<NodePtr> looked;
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto [it, end] = r.nodes.equal_range(h);
+    for (; it != end; ++it) {
+      NodePtr c = it->second->weak_from_this().lock();  // null while it is being destroyed
+      if (!c) continue;
+      if (sameNode(*c, *n)) {
+        found = std::move(c);
+        break;
+      }
+      looked.push_back(std::move(c));
+    }
+    if (!found) {
+      n->internHash_ = h;
+      n->interned_.store(true, std::memory_order_release);
+      r.nodes.emplace(h, n.get());
+    }
+  }
+  return found ? found : n;
+}
+
+size_t internedNodes() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.nodes.size();
+}
+
+bool drawsAlike(const Node* a, const Node* b) {
+  if (a == b) return true;
+  return a && b && typeid(*a) == typeid(*b) && a->paintsLike(*b);
+}
+
+size_t hashOf(const Paint& p) { return qHashMulti(0, int(p.kind()), p.color().rgba()); }
+size_t hashOf(const Shape& s) { return qHashMulti(0, int(s.kind()), s.radii().topLeading, s.radii().bottomTrailing); }
 
 const NodePtr& emptyNode() {
   static const NodePtr n = std::make_shared<EmptyNode>();

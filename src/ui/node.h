@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QPainter>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,8 +100,31 @@ inline bool confinesToFrame(NodeKind k) { return k == NodeKind::Clip || k == Nod
 
 class Node : public std::enable_shared_from_this<Node> {
  public:
-  virtual ~Node() = default;
+  Node() = default;
+  Node(const Node&) : std::enable_shared_from_this<Node>() {}  // a copy is a node of its own, not interned
+  Node& operator=(const Node&) = delete;
+  virtual ~Node();
   virtual NodeKind kind() const = 0;
+
+  // Interning. Views are built afresh on every change of what they show; a node
+  // whose parameters are all values (no closures) says so here, and when a
+  // parent adopts it, or a layout starts from it, a live node of its class with
+  // equal parameters and the same children stands in for it (`intern`). What
+  // layouts keep by node (sizes, fitted texts, placements, environments) and
+  // what painting keeps (layers, the damage between two layouts) then find the
+  // unchanged parts of a rebuilt tree, and only what changed is measured.
+  virtual bool internable() const { return false; }
+  // Its own parameters, children aside, equal those of `other`, a node of the
+  // same class: in the same placement both draw the same.
+  virtual bool sameParams(const Node& other) const { return false; }
+  // Equal parameters hash alike.
+  virtual size_t paramsHash() const { return 0; }
+  // In the same placement both draw the same, children aside: equal parameters,
+  // or any two of a class that draws only its children and holds closures for
+  // layout or input alone (readers, environments, actions).
+  virtual bool paintsLike(const Node& other) const { return sameParams(other); }
+  virtual size_t childCount() const { return 0; }
+  virtual const Node* childAt(size_t) const { return nullptr; }
 
   // Memoised per layout by proposal, environment and stack axis (for nodes whose
   // answer costs more than a lookup).
@@ -149,9 +173,27 @@ class Node : public std::enable_shared_from_this<Node> {
 
  protected:
   virtual QSizeF measure(const Proposal& p, LayoutContext& ctx) const = 0;
+
+ private:
+  friend NodePtr intern(NodePtr n);
+  mutable std::atomic<bool> interned_{false};  // in the registry (set under its lock)
+  mutable size_t internHash_ = 0;
 };
 
-using NodePtr = std::shared_ptr<const Node>;
+// The live interned node equal to `n` (same class, parameters and children),
+// else `n`, interned from now on. Nodes that are not internable come back as they are.
+NodePtr intern(NodePtr n);
+// How many interned nodes are alive.
+size_t internedNodes();
+// Whether two nodes draw the same in the same placement: one node, or equal
+// parameters (their children are compared on their own).
+bool drawsAlike(const Node* a, const Node* b);
+
+// Hashes of parameter types, for paramsHash.
+inline size_t hashOf(std::optional<qreal> v) { return v ? ::qHash(*v, 1) : 0; }
+inline size_t hashOf(const QColor& c) { return ::qHash(c.rgba()); }
+size_t hashOf(const Paint& p);
+size_t hashOf(const Shape& s);
 
 // Lays out `node` in `frame`, proposed `p`: the LayoutNode with its subtree.
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& p, LayoutContext& ctx);
@@ -189,7 +231,9 @@ void releaseKeptPictures();
 // Modifier nodes wrap one child and forward the traits stacks read.
 class ModifierNode : public Node {
  public:
-  explicit ModifierNode(NodePtr content) : content_(std::move(content)) {}
+  explicit ModifierNode(NodePtr content) : content_(intern(std::move(content))) {}
+  size_t childCount() const override { return 1; }
+  const Node* childAt(size_t) const override { return content_.get(); }
   double priority() const override { return content_->priority(); }
   bool isSpacer() const override { return content_->isSpacer(); }
   // The content fills the modifier's frame unless the modifier says otherwise.

@@ -195,7 +195,18 @@ TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, s
     lru_.splice(lru_.begin(), lru_, it.value());
     return it.value()->second;
   }
-  TextFit f = compute(rq, width, height);
+  TextFit f;
+  // Lines that fit the width whole break where they break at no width: the fit
+  // at no width is the answer (a stack asks a text at its ideal, then at what
+  // it offers).
+  if (width && *width < kUnbounded) {
+    auto natural = map_.find(Key{rq, std::nullopt, height});
+    if (natural != map_.end()) {
+      const TextFit& n = natural.value()->second;
+      if (!n.truncated && !n.tightened && n.scale == 1 && n.size.width() <= *width) f = n;
+    }
+  }
+  if (!f.drawing) f = compute(rq, width, height);
   lru_.emplace_front(key, f);
   map_.insert(std::move(key), lru_.begin());
   while (int(lru_.size()) > capacity_) {

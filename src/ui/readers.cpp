@@ -20,6 +20,7 @@ class BuilderNode : public Node {
  public:
   NodeKind kind() const override { return NodeKind::Reader; }
   bool retainsPlacement() const override { return true; }
+  bool paintsLike(const Node&) const override { return true; }  // what it built is its child
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const NodePtr c = content(p, ctx);
     const Proposal cp = childProposal(p, ctx);
@@ -48,7 +49,9 @@ class BuilderNode : public Node {
     // whose key moves (a spring's value) answers for itself anew each time.
     if (!pure()) ++ctx.dynamic;
     if (const NodePtr* n = ctx.cache->builds.find(key, ctx.cache->generation)) return *n;
-    return ctx.cache->builds.insert(key, build(p, ctx).node(), shared_from_this(), ctx.env, ctx.cache->generation);
+    // Interned: the parts of a rebuilt content equal to the last one's are its nodes.
+    return ctx.cache->builds.insert(key, intern(build(p, ctx).node()), shared_from_this(), ctx.env,
+                                    ctx.cache->generation);
   }
   // False when the key follows something that moves between layouts.
   virtual bool pure() const { return true; }

@@ -262,7 +262,7 @@ namespace {
 constexpr qreal kPaintMargin = 4;
 
 bool paintsAlike(const LayoutNode& a, const LayoutNode& b) {
-  if (a.node != b.node || a.kind != b.kind || a.frame != b.frame || a.ghost != b.ghost ||
+  if (!detail::drawsAlike(a.node.get(), b.node.get()) || a.kind != b.kind || a.frame != b.frame || a.ghost != b.ghost ||
       a.children.size() != b.children.size() || a.textFit != b.textFit || a.env.identity() != b.env.identity() ||
       a.image.cacheKey() != b.image.cacheKey())
     return false;

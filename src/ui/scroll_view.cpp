@@ -13,6 +13,9 @@ class ScrollNode final : public ModifierNode {
  public:
   ScrollNode(NodePtr c, Axis a) : ModifierNode(std::move(c)), axis_(a) {}
   NodeKind kind() const override { return NodeKind::Scroll; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return axis_ == static_cast<const ScrollNode&>(o).axis_; }
+  size_t paramsHash() const override { return ::qHash(int(axis_)); }
   bool retainsPlacement() const override { return true; }
   bool readsStore() const override { return true; }
   // Holds while the offset stays; the store keeps it for another frame.

@@ -17,6 +17,12 @@ class ShapeNode final : public detail::Node {
   enum class Mode { Fill, Stroke, StrokeBorder };
   ShapeNode(Shape s, Paint p, Mode m, qreal w) : shape_(s), paint_(std::move(p)), mode_(m), width_(sane(w)) {}
   NodeKind kind() const override { return NodeKind::Shape; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const ShapeNode&>(o);
+    return shape_ == n.shape_ && paint_ == n.paint_ && mode_ == n.mode_ && width_ == n.width_;
+  }
+  size_t paramsHash() const override { return qHashMulti(detail::hashOf(shape_), detail::hashOf(paint_), int(mode_), width_); }
   std::optional<Shape> filledShape() const override {
     if (mode_ != Mode::Fill) return std::nullopt;
     return shape_;

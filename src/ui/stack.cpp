@@ -27,6 +27,14 @@ class StackNode final : public Node {
       : axis_(axis), spacing_(std::isnan(spacing) ? 0 : spacing), align_(alignment), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::Stack; }
   bool retainsPlacement() const override { return true; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const StackNode&>(o);
+    return axis_ == n.axis_ && spacing_ == n.spacing_ && align_ == n.align_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, int(axis_), spacing_, align_); }
+  size_t childCount() const override { return children_.size(); }
+  const Node* childAt(size_t i) const override { return children_[i].get(); }
 
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (children_.empty()) return;
@@ -206,6 +214,11 @@ class ZStackNode final : public Node {
   ZStackNode(Alignment a, Views children) : a_(a), children_(nodesOf(children)) {}
   NodeKind kind() const override { return NodeKind::ZStack; }
   bool retainsPlacement() const override { return true; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return a_ == static_cast<const ZStackNode&>(o).a_; }
+  size_t paramsHash() const override { return qHashMulti(0, int(a_.horizontal), int(a_.vertical)); }
+  size_t childCount() const override { return children_.size(); }
+  const Node* childAt(size_t i) const override { return children_[i].get(); }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
     ctx.stackAxis.reset();
@@ -242,6 +255,9 @@ class SpacerNode final : public Node {
   bool memoized() const override { return false; }
   explicit SpacerNode(qreal minLength) : min_(sane(minLength)) {}
   NodeKind kind() const override { return NodeKind::Spacer; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return min_ == static_cast<const SpacerNode&>(o).min_; }
+  size_t paramsHash() const override { return ::qHash(min_); }
   bool isSpacer() const override { return true; }
 
  protected:

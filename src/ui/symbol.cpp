@@ -33,6 +33,12 @@ class SymbolNode final : public Node {
   bool resizable = false;
 
   NodeKind kind() const override { return NodeKind::Symbol; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = static_cast<const SymbolNode&>(o);
+    return name == n.name && size == n.size && resizable == n.resizable;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, name, hashOf(size), resizable); }
   void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.text = name; }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     auto cp = codepoints().constFind(name);

@@ -21,6 +21,15 @@ class TextNode final : public Node {
   bool memoized() const override { return false; }
   explicit TextNode(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
   NodeKind kind() const override { return NodeKind::Text; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    return runs_ == static_cast<const TextNode&>(o).runs_;
+  }
+  size_t paramsHash() const override {
+    size_t h = 0;
+    for (const TextRun& r : runs_) h = qHashMulti(h, r.text, r.font ? r.font->size : 0);
+    return h;
+  }
   const std::vector<TextRun>& runs() const { return runs_; }
   QString string() const {
     QString s;

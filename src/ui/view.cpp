@@ -13,6 +13,8 @@ using namespace detail;
 
 namespace {
 
+template <class N> const N& as(const Node& o) { return static_cast<const N&>(o); }
+
 std::optional<qreal> minus(std::optional<qreal> v, qreal d) {
   if (!v) return v;
   return std::max<qreal>(0, *v - d);
@@ -22,6 +24,9 @@ class PaddingNode final : public ModifierNode {
  public:
   PaddingNode(NodePtr c, Edges e) : ModifierNode(std::move(c)), e_(e) {}
   NodeKind kind() const override { return NodeKind::Padding; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return e_ == as<PaddingNode>(o).e_; }
+  size_t paramsHash() const override { return qHashMulti(0, e_.top, e_.leading, e_.bottom, e_.trailing); }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const Proposal cp = childProposal(p);
     const QSizeF cs = content_->size(cp, ctx);
@@ -49,6 +54,9 @@ class AlignedFrameNode : public ModifierNode {
  public:
   AlignedFrameNode(NodePtr c, Alignment a) : ModifierNode(std::move(c)), a_(a) {}
   NodeKind kind() const override { return NodeKind::Frame; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return a_ == as<AlignedFrameNode>(o).a_ && sameFrame(o); }
+  size_t paramsHash() const override { return qHashMulti(frameHash(), int(a_.horizontal), int(a_.vertical)); }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const Proposal cp = childProposal(p);
     const QSizeF cs = content_->size(cp, ctx);
@@ -62,6 +70,9 @@ class AlignedFrameNode : public ModifierNode {
 
  protected:
   virtual Proposal childProposal(const Proposal& p) const = 0;
+  // The limits of the frame, of a node of the same class.
+  virtual bool sameFrame(const Node& o) const = 0;
+  virtual size_t frameHash() const = 0;
 
  private:
   Alignment a_;
@@ -78,6 +89,11 @@ class FixedFrameNode final : public AlignedFrameNode {
     return {w_.value_or(cs.width()), h_.value_or(cs.height())};
   }
   Proposal childProposal(const Proposal& p) const override { return {w_ ? w_ : p.width, h_ ? h_ : p.height}; }
+  bool sameFrame(const Node& o) const override {
+    const auto& f = as<FixedFrameNode>(o);
+    return w_ == f.w_ && h_ == f.h_;
+  }
+  size_t frameHash() const override { return qHashMulti(0, hashOf(w_), hashOf(h_)); }
 
  private:
   std::optional<qreal> w_, h_;
@@ -101,6 +117,15 @@ class FlexFrameNode final : public AlignedFrameNode {
   Proposal childProposal(const Proposal& p) const override {
     return {offer(p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
             offer(p.height, f_.minHeight, f_.idealHeight, f_.maxHeight)};
+  }
+  bool sameFrame(const Node& o) const override {
+    const FlexFrame& g = as<FlexFrameNode>(o).f_;
+    return f_.minWidth == g.minWidth && f_.idealWidth == g.idealWidth && f_.maxWidth == g.maxWidth &&
+           f_.minHeight == g.minHeight && f_.idealHeight == g.idealHeight && f_.maxHeight == g.maxHeight;
+  }
+  size_t frameHash() const override {
+    return qHashMulti(0, hashOf(f_.minWidth), hashOf(f_.idealWidth), hashOf(f_.maxWidth), hashOf(f_.minHeight),
+                      hashOf(f_.idealHeight), hashOf(f_.maxHeight));
   }
 
  private:
@@ -129,6 +154,12 @@ class FixedSizeNode final : public ModifierNode {
  public:
   FixedSizeNode(NodePtr c, bool h, bool v) : ModifierNode(std::move(c)), h_(h), v_(v) {}
   NodeKind kind() const override { return NodeKind::FixedSize; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& f = as<FixedSizeNode>(o);
+    return h_ == f.h_ && v_ == f.v_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, h_, v_); }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     const Proposal cp = childProposal(p);
     const QSizeF cs = content_->size(cp, ctx);
@@ -154,6 +185,9 @@ class PriorityNode final : public ModifierNode {
  public:
   PriorityNode(NodePtr c, double p) : ModifierNode(std::move(c)), p_(std::isnan(p) ? 0 : p) {}
   NodeKind kind() const override { return NodeKind::Priority; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return p_ == as<PriorityNode>(o).p_; }
+  size_t paramsHash() const override { return ::qHash(p_); }
   double priority() const override { return p_; }
 
  private:
@@ -164,8 +198,16 @@ class PriorityNode final : public ModifierNode {
 class BackgroundNode final : public ModifierNode {
  public:
   BackgroundNode(NodePtr c, NodePtr deco, Alignment a, bool overlay)
-      : ModifierNode(std::move(c)), deco_(std::move(deco)), a_(a), overlay_(overlay) {}
+      : ModifierNode(std::move(c)), deco_(intern(std::move(deco))), a_(a), overlay_(overlay) {}
   NodeKind kind() const override { return overlay_ ? NodeKind::Overlay : NodeKind::Background; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& b = as<BackgroundNode>(o);
+    return a_ == b.a_ && overlay_ == b.overlay_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, int(a_.horizontal), int(a_.vertical), overlay_); }
+  size_t childCount() const override { return 2; }
+  const Node* childAt(size_t i) const override { return i == 0 ? content_.get() : deco_.get(); }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
     ScopedContext scope(ctx);
@@ -238,6 +280,9 @@ class ClipNode final : public ModifierNode {
  public:
   ClipNode(NodePtr c, Shape s) : ModifierNode(std::move(c)), shape_(s) {}
   NodeKind kind() const override { return NodeKind::Clip; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return shape_ == as<ClipNode>(o).shape_; }
+  size_t paramsHash() const override { return hashOf(shape_); }
   std::optional<QPainterPath> outline(const LayoutNode& n) const override { return shape_.path(n.frame); }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (shape_.kind() == Shape::Kind::Rectangle) {
@@ -298,6 +343,12 @@ class MaskNode final : public ModifierNode {
   MaskNode(NodePtr c, Paint p, std::optional<qreal> band = std::nullopt)
       : ModifierNode(std::move(c)), paint_(std::move(p)), band_(band) {}
   NodeKind kind() const override { return NodeKind::Mask; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& m = as<MaskNode>(o);
+    return paint_ == m.paint_ && band_ == m.band_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, hashOf(paint_), hashOf(band_)); }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     const QBrush brush = brushFor(paint_.resolved(n.env.colorScheme()), n.frame, n.env);
     paintLayer(pc, n.frame, 1, [&](PaintContext& lc) { paintChildren(n, lc); },
@@ -334,6 +385,9 @@ class OpacityNode final : public ModifierNode {
  public:
   OpacityNode(NodePtr c, qreal a) : ModifierNode(std::move(c)), a_(std::isnan(a) ? 1 : qBound(0.0, a, 1.0)) {}
   NodeKind kind() const override { return NodeKind::Opacity; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return a_ == as<OpacityNode>(o).a_; }
+  size_t paramsHash() const override { return ::qHash(a_); }
   void paint(const LayoutNode& n, PaintContext& pc) const override { paintWithOpacity(n, pc, a_); }
 
  private:
@@ -358,6 +412,12 @@ class ScaleNode final : public ModifierNode {
   ScaleNode(NodePtr c, qreal sx, qreal sy, UnitPoint a)
       : ModifierNode(std::move(c)), sx_(std::isnan(sx) ? 1 : sx), sy_(std::isnan(sy) ? 1 : sy), a_(a) {}
   NodeKind kind() const override { return NodeKind::Scale; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = as<ScaleNode>(o);
+    return sx_ == n.sx_ && sy_ == n.sy_ && a_ == n.a_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, sx_, sy_, a_.x, a_.y); }
   QTransform transform(const LayoutNode& n) const override { return scaleAbout(a_.in(n.frame), sx_, sy_); }
   void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
 
@@ -370,6 +430,12 @@ class OffsetNode final : public ModifierNode {
  public:
   OffsetNode(NodePtr c, qreal x, qreal y) : ModifierNode(std::move(c)), x_(std::isnan(x) ? 0 : x), y_(std::isnan(y) ? 0 : y) {}
   NodeKind kind() const override { return NodeKind::Offset; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = as<OffsetNode>(o);
+    return x_ == n.x_ && y_ == n.y_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, x_, y_); }
   QTransform transform(const LayoutNode&) const override { return QTransform::fromTranslate(x_, y_); }
   void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
 
@@ -381,6 +447,8 @@ class HiddenNode final : public ModifierNode {
  public:
   explicit HiddenNode(NodePtr c) : ModifierNode(std::move(c)) {}
   NodeKind kind() const override { return NodeKind::Hidden; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node&) const override { return true; }
   bool isHidden() const override { return true; }
   void paint(const LayoutNode&, PaintContext&) const override {}
 };
@@ -389,6 +457,9 @@ class IdNode final : public ModifierNode {
  public:
   IdNode(NodePtr c, QString id) : ModifierNode(std::move(c)), id_(std::move(id)) {}
   NodeKind kind() const override { return NodeKind::Id; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return id_ == as<IdNode>(o).id_; }
+  size_t paramsHash() const override { return ::qHash(id_); }
   const QString& id() const { return id_; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
@@ -411,6 +482,9 @@ class TransitionNode final : public ModifierNode {
  public:
   TransitionNode(NodePtr c, Transition t) : ModifierNode(std::move(c)), t_(t) {}
   NodeKind kind() const override { return NodeKind::Transition; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override { return t_ == as<TransitionNode>(o).t_; }
+  size_t paramsHash() const override { return qHashMulti(0, t_.fades, t_.scales, t_.scaleFrom); }
   bool readsStore() const override { return true; }
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     if (!ctx.store) {
@@ -486,6 +560,12 @@ class PopNode final : public ModifierNode {
   PopNode(NodePtr c, QString token, qreal from, Spring s)
       : ModifierNode(std::move(c)), token_(std::move(token)), from_(from), spring_(s) {}
   NodeKind kind() const override { return NodeKind::Pop; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = as<PopNode>(o);
+    return token_ == n.token_ && from_ == n.from_ && spring_ == n.spring_;
+  }
+  size_t paramsHash() const override { return qHashMulti(0, token_, from_); }
   bool readsStore() const override { return true; }
   bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
     if (!refreshChildren(n, ctx)) return false;
@@ -507,30 +587,64 @@ class PopNode final : public ModifierNode {
   Spring spring_;
 };
 
+// One key set to one value: what an environment modifier that sets a single
+// key derives its environment from. Interned, so equal settings are one node,
+// and the environment derived from it is the same object in every rebuilt
+// tree (what layouts keep is found by it). Never laid out.
+class SettingNode final : public Node {
+ public:
+  SettingNode(const void* key, std::any value, bool (*same)(const std::any&, const std::any&))
+      : key_(key), value_(std::move(value)), same_(same) {}
+  NodeKind kind() const override { return NodeKind::Environment; }
+  bool internable() const override { return true; }
+  bool sameParams(const Node& o) const override {
+    const auto& n = as<SettingNode>(o);
+    return key_ == n.key_ && same_ && same_(value_, n.value_);
+  }
+  size_t paramsHash() const override { return ::qHash(quintptr(key_)); }
+
+ protected:
+  QSizeF measure(const Proposal&, LayoutContext&) const override { return {0, 0}; }
+
+ private:
+  const void* key_;
+  std::any value_;
+  bool (*same_)(const std::any&, const std::any&);
+};
+
 class EnvNode final : public ModifierNode {
  public:
-  EnvNode(NodePtr c, std::function<Environment(const Environment&)> f) : ModifierNode(std::move(c)), f_(std::move(f)) {}
+  EnvNode(NodePtr c, std::function<Environment(const Environment&)> f, NodePtr setting = nullptr)
+      : ModifierNode(std::move(c)), f_(std::move(f)), setting_(intern(std::move(setting))) {}
   NodeKind kind() const override { return NodeKind::Environment; }
+  // Any other change is a closure, which nothing can compare.
+  bool internable() const override { return setting_ != nullptr; }
+  bool sameParams(const Node& o) const override { return setting_ && setting_ == as<EnvNode>(o).setting_; }
+  size_t paramsHash() const override { return ::qHash(quintptr(setting_.get())); }
+  bool paintsLike(const Node&) const override { return true; }  // what it sets is in its children's placements
   void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
-    ctx.env = ctx.derive(this, f_);
+    ctx.env = ctx.derive(deriver(), f_);
     out.children.push_back(placeNode(*content_, out.frame, p, ctx));
   }
   std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
-    ctx.env = ctx.derive(this, f_);
+    ctx.env = ctx.derive(deriver(), f_);
     return content_->explicitGuide(g, s, p, ctx);
   }
 
  protected:
   QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
     ScopedContext scope(ctx);
-    ctx.env = ctx.derive(this, f_);
+    ctx.env = ctx.derive(deriver(), f_);
     return content_->size(p, ctx);
   }
 
  private:
+  // The node environments are derived by: the setting where there is one.
+  const Node* deriver() const { return setting_ ? setting_.get() : this; }
   std::function<Environment(const Environment&)> f_;
+  NodePtr setting_;
 };
 
 template <class N, class... A> View wrap(const NodePtr& n, A&&... a) {
@@ -575,6 +689,10 @@ View View::popOnChange(const QString& value, qreal from, Spring spring) const {
 }
 View View::environmentWith(std::function<Environment(const Environment&)> f) const {
   return wrap<EnvNode>(node_, std::move(f));
+}
+View View::environmentSetting(const void* key, std::any value, bool (*same)(const std::any&, const std::any&),
+                              std::function<Environment(const Environment&)> f) const {
+  return wrap<EnvNode>(node_, std::move(f), std::make_shared<SettingNode>(key, std::move(value), same));
 }
 View View::colorScheme(ColorScheme s) const { return environment<ColorSchemeKey>(s); }
 View View::font(const Font& f) const { return environment<FontKey>(f); }

@@ -81,7 +81,8 @@ class View {
 
   // Environment.
   template <class Key> View environment(typename Key::Value v) const {
-    return environmentWith([v](const Environment& e) { return e.template with<Key>(v); });
+    return environmentSetting(&detail::keyTag<Key>, std::any(v), &detail::sameAny<typename Key::Value>,
+                              [v](const Environment& e) { return e.template with<Key>(v); });
   }
   View environmentWith(std::function<Environment(const Environment&)> f) const;
   View colorScheme(ColorScheme s) const;
@@ -105,6 +106,12 @@ class View {
 
  protected:
   std::shared_ptr<const detail::Node> node_;
+
+ private:
+  // `f` sets `key` to `value`: two such views of the same content with equal
+  // values are one (interning, node.h).
+  View environmentSetting(const void* key, std::any value, bool (*same)(const std::any&, const std::any&),
+                          std::function<Environment(const Environment&)> f) const;
 };
 
 using Views = std::vector<View>;
@@ -117,13 +124,14 @@ View Button(const View& label, std::function<void()> action);
 
 namespace detail {
 inline View makeView(std::shared_ptr<const Node> n) { return View(std::move(n)); }
+std::shared_ptr<const Node> intern(std::shared_ptr<const Node> n);
 // The nodes of the views that take part in layout: an empty view takes no
 // place and, in a stack, no spacing.
 inline std::vector<std::shared_ptr<const Node>> nodesOf(const Views& views) {
   std::vector<std::shared_ptr<const Node>> nodes;
   nodes.reserve(views.size());
   for (const View& v : views)
-    if (!v.isEmpty()) nodes.push_back(v.node());
+    if (!v.isEmpty()) nodes.push_back(intern(v.node()));
   return nodes;
 }
 }  // namespace detail

@@ -306,7 +306,9 @@ namespace {
 // 300 texts of 1 to 9 characters, as a strip of other games has them.
 Views strip() {
   Views texts;
-  for (int i = 0; i < 300; ++i) texts.push_back(Text(QString(1 + i % 9, QLatin1Char('x'))).id(QString::number(i)));
+  // Every text its own: equal ones would be one node, measured once.
+  for (int i = 0; i < 300; ++i)
+    texts.push_back(Text(QString::number(i) + QString(1 + i % 9, QLatin1Char('x'))).id(QString::number(i)));
   return texts;
 }
 }  // namespace

@@ -49,6 +49,8 @@ class TestRender : public QObject {
   void changesBeyondAClipRepaintOnlyItsFrame();
   void noWidthKeepsTheEllipsisOnly_data();
   void noWidthKeepsTheEllipsisOnly();
+  void widthsTheNaturalLinesFit_data();
+  void widthsTheNaturalLinesFit();
   void heightsShareAFitOnlyForOneLine_data();
   void heightsShareAFitOnlyForOneLine();
   void layersCompositeLikeTheRasterEngine_data();
@@ -351,6 +353,45 @@ void TestRender::noWidthKeepsTheEllipsisOnly() {
   QCOMPARE(none.scale, tiny.scale);
   QCOMPARE(none.lineCount, tiny.lineCount);
   if (mode == TruncationMode::Tail) QVERIFY(none.shownText.endsWith(QChar(0x2026)));
+}
+
+// A text asked at its ideal and then at a width is given, at a width its lines
+// fit whole, the fit it had at no width; at any other width the one a measurer
+// that never saw it at no width works out.
+void TestRender::widthsTheNaturalLinesFit_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("lineLimit");
+  QTest::addColumn<qreal>("minScale");
+  QTest::newRow("score") << QStringLiteral("185/8") << 1 << 0.5;
+  QTest::newRow("two lines") << QStringLiteral("Day 2\nStumps") << 0 << 1.0;
+  QTest::newRow("wrapping") << QStringLiteral("England need 12 runs from 9 balls") << 0 << 1.0;
+  QTest::newRow("shrinking") << QStringLiteral("England need 12 runs") << 1 << 0.5;
+}
+
+void TestRender::widthsTheNaturalLinesFit() {
+  QFETCH(QString, text);
+  QFETCH(int, lineLimit);
+  QFETCH(qreal, minScale);
+  TextRequest rq;
+  rq.runs = {{text, Font::system(15, FontWeight::Semibold), Qt::white}};
+  rq.lineLimit = lineLimit;
+  rq.minimumScaleFactor = minScale;
+  rq.alignment = TextAlignment::Center;
+  QtTextMeasurer m;
+  const TextFit natural = m.fit(rq, std::nullopt, std::nullopt);
+  const qreal w = natural.size.width();
+  for (const qreal width : {w + 20, w, w - 0.5, w / 2, 0.0}) {
+    const TextFit f = m.fit(rq, width, std::nullopt);
+    QtTextMeasurer fresh;
+    const TextFit g = fresh.fit(rq, width, std::nullopt);
+    QCOMPARE(f.size, g.size);
+    QCOMPARE(f.shownText, g.shownText);
+    QCOMPARE(f.scale, g.scale);
+    QCOMPARE(f.truncated, g.truncated);
+    QCOMPARE(f.lineCount, g.lineCount);
+    QCOMPARE(f.lastBaseline, g.lastBaseline);
+    if (width >= w) QCOMPARE(f.drawing.get(), natural.drawing.get());
+  }
 }
 
 // The layout asks about a text at many heights; a one-line text fits the same
