@@ -219,9 +219,11 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
                                           .id(QStringLiteral("card"))
                                           .transition(ui::Transition::scale(0.92, ui::UnitPoint::top()).combined(fade))
                                     : self.compactRow(closed).id(QStringLiteral("compact")).transition(fade);
-  // While closing, the card still sets the height the notch shrinks from.
-  const ui::View closing =
-      isExpanded ? ui::Empty() : self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing"));
+  // While closing, the card still sets the height the notch shrinks from. Built
+  // when a closing first lays it out: a closed notch's refresh builds no card.
+  const ui::View closing = isExpanded ? ui::Empty() : ui::EnvironmentReader([self](const ui::Environment&) {
+    return self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing"));
+  });
   const bool glows = isExpanded && self.state.props;
   const ui::View glowsView =
       glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade)

@@ -39,6 +39,7 @@ class CustomLayoutNode final : public Node {
   bool internable() const override { return true; }
   bool sameParams(const Node& o) const override { return layout_ == static_cast<const CustomLayoutNode&>(o).layout_; }
   size_t paramsHash() const override { return ::qHash(quintptr(layout_.get())); }
+  bool paintsLike(const Node&) const override { return true; }  // where it puts them is in its children's placements
   size_t childCount() const override { return children_.size(); }
   const Node* childAt(size_t i) const override { return children_[i].get(); }
 
