@@ -155,6 +155,9 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // The shape a plain shape fill covers (clips that match it change nothing).
   virtual std::optional<Shape> filledShape() const { return std::nullopt; }
+  // Where a leaf's pixels can fall (points): its bounds, or less (a glow fills
+  // only its circle's box).
+  virtual QRectF paintedArea(const LayoutNode& n) const { return n.bounds; }
 
   virtual double priority() const { return 0; }
   virtual bool isEmpty() const { return false; }

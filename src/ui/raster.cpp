@@ -293,18 +293,24 @@ bool isPlainRect(const QPainterPath& path, QRectF* rect) {
 
 }  // namespace
 
+std::optional<QRectF> glowBox(const Paint& paint, const QRectF& bounds) {
+  if (paint.kind() != Paint::Kind::Radial || paint.gradient().stops.isEmpty() ||
+      paint.gradient().stops.back().color.alpha() != 0)
+    return std::nullopt;
+  const QPointF c = paint.center().in(bounds);
+  const qreal r = paint.endRadius();
+  return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+}
+
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint, const Environment& env) {
   const QBrush brush = brushFor(paint, bounds, env);
   QRectF rect;
   const bool gradient = paint.kind() == Paint::Kind::Linear || paint.kind() == Paint::Kind::Radial;
   if (!gradient || !isPlainRect(path, &rect)) return inBands(p, path.boundingRect(), [&] { p.fillPath(path, brush); });
   std::optional<QPointF> glow;
-  if (paint.kind() == Paint::Kind::Radial && !paint.gradient().stops.isEmpty() &&
-      paint.gradient().stops.back().color.alpha() == 0) {
-    // Beyond its end radius a glow is clear: fill only the circle's box.
-    glow = paint.center().in(bounds);
-    const qreal r = paint.endRadius();
-    rect &= QRectF(glow->x() - r, glow->y() - r, 2 * r, 2 * r);
+  if (const std::optional<QRectF> box = glowBox(paint, bounds)) {
+    glow = box->center();
+    rect &= *box;  // a glow fills only its circle's box
     if (rect.isEmpty()) return;
   }
   if (!drawCachedGradient(p, rect, bounds, brush, paint.resolved(env.colorScheme()), env, glow ? &*glow : nullptr))

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <optional>
 
 namespace tovlin::ui::detail {
 
@@ -26,6 +27,9 @@ void inBands(QPainter& p, const QRectF& area, const std::function<void()>& draw,
 // Multiplies the layer's pixels by the alpha of what `draw` paints (antialiased,
 // in the layer's logical coordinates).
 void applyMask(QImage& layer, const QTransform& toLayer, const std::function<void(QPainter&)>& draw);
+// A radial paint fading to clear is clear beyond its end radius: the box of
+// that circle (in `bounds`' coordinates), for any other paint nothing.
+std::optional<QRectF> glowBox(const Paint& paint, const QRectF& bounds);
 // Fills or strokes a path with a paint in `bounds` (the gradient's unit square).
 void fillPath(QPainter& p, const QPainterPath& path, const QRectF& bounds, const Paint& paint,
               const Environment& env);

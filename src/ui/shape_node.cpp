@@ -28,6 +28,11 @@ class ShapeNode final : public detail::Node {
     return shape_;
   }
 
+  QRectF paintedArea(const LayoutNode& n) const override {
+    if (mode_ != Mode::Fill) return n.bounds;
+    const std::optional<QRectF> glow = detail::glowBox(paint_, n.frame);
+    return glow ? *glow & n.bounds : n.bounds;
+  }
   qreal backdropReach() const override {
     return mode_ == Mode::Fill && paint_.kind() == Paint::Kind::Material ? blurRadius(paint_.material()) : -1;
   }

@@ -251,6 +251,39 @@ int drawingLeaves(const LayoutNode& n, int stopAt) {
   return count;
 }
 
+// True when the few shape fills below draw on pixels apart from each other
+// (two glows at either end of a wide shape), through containers that change
+// nothing of how they draw: faded each on its own, they make the picture a
+// layer would, without the layer.
+bool fillsApart(const LayoutNode& n, std::array<QRectF, 4>& areas, int& count) {
+  if (n.kind == NodeKind::Empty || n.kind == NodeKind::Spacer) return true;
+  if (n.children.empty()) {
+    if (n.kind != NodeKind::Shape || !n.node || !n.node->filledShape() || count == int(areas.size())) return false;
+    // A device pixel between them, at any scale we draw at.
+    const QRectF a = n.node->paintedArea(n).adjusted(-1, -1, 1, 1);
+    for (int i = 0; i < count; ++i)
+      if (areas[size_t(i)].intersects(a)) return false;
+    areas[size_t(count++)] = a;
+    return true;
+  }
+  switch (n.kind) {
+    case NodeKind::Stack: case NodeKind::ZStack: case NodeKind::Id: case NodeKind::Environment:
+    case NodeKind::Reader: case NodeKind::Frame: case NodeKind::Padding: case NodeKind::Input: break;
+    default: return false;
+  }
+  for (const LayoutNode& c : n.children)
+    if (!fillsApart(c, areas, count)) return false;
+  return true;
+}
+
+bool paintsApart(const LayoutNode& n) {
+  std::array<QRectF, 4> areas;
+  int count = 0;
+  for (const LayoutNode& c : n.children)
+    if (!fillsApart(c, areas, count)) return false;
+  return true;
+}
+
 // True when everything below draws inside `path` already: a fill of the same
 // shape in the same frame, or leaves whose bounds the path contains.
 bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, const QPainterPath& path,
@@ -370,7 +403,7 @@ class MaskNode final : public ModifierNode {
 void paintWithOpacity(const LayoutNode& n, PaintContext& pc, qreal a) {
   if (a <= 0.001) return;
   if (a >= 0.999) return paintChildren(n, pc);
-  if (drawingLeaves(n, 2) < 2) {
+  if (drawingLeaves(n, 2) < 2 || paintsApart(n)) {
     pc.painter->save();
     pc.painter->setOpacity(pc.painter->opacity() * a);
     paintChildren(n, pc);
@@ -513,8 +546,9 @@ class TransitionNode final : public ModifierNode {
     }
     const qreal a = t_.fades ? p : 1;
     if (a <= 0.001) return;
-    // Appearing or leaving, the content stays as it is: one layer, scaled and faded.
-    if (paintCachedLayer(n, pc, subtreeBounds(n), t, a)) return;
+    // Appearing or leaving, the content stays as it is: one layer, scaled and
+    // faded (fills apart need none).
+    if ((t_.scales || !paintsApart(n)) && paintCachedLayer(n, pc, subtreeBounds(n), t, a)) return;
     pc.painter->save();
     pc.painter->setTransform(t, true);
     paintWithOpacity(n, pc, a);

@@ -32,6 +32,8 @@ class TestRender : public QObject {
   void degenerateCanvas();
   void clipsDrawNothingOutside();
   void opacityLayerFadesAsOne();
+  void fadedGlowsFadeAsOne_data();
+  void fadedGlowsFadeAsOne();
   void hairlineIsOneDevicePixel_data();
   void hairlineIsOneDevicePixel();
   void gradientsAndMasks();
@@ -106,6 +108,28 @@ void TestRender::opacityLayerFadesAsOne() {
   // Where both squares overlap the alpha is still one half, not three quarters.
   QVERIFY(std::abs(px(img, 30, 30).alpha() - 128) <= 2);
   QVERIFY(std::abs(px(img, 5, 5).alpha() - 128) <= 2);
+}
+
+// Two glows in one frame, one at each end, faded together: where their circles
+// overlap they fade as one picture; apart, each on its own makes the same.
+void TestRender::fadedGlowsFadeAsOne_data() {
+  QTest::addColumn<qreal>("width");
+  QTest::addColumn<int>("alpha");  // at x = 40, where the left glow is at half
+  QTest::newRow("overlapping") << 80.0 << 96;  // (1 - 0.5 * 0.5) / 2, not (1 - 0.75 * 0.75)
+  QTest::newRow("apart") << 200.0 << 64;
+}
+
+void TestRender::fadedGlowsFadeAsOne() {
+  QFETCH(qreal, width);
+  QFETCH(int, alpha);
+  auto glow = [](UnitPoint at) {
+    return Rectangle().fill(RadialGradient({Qt::white, QColor(255, 255, 255, 0)}, at, 0, 80));
+  };
+  const View glows = ZStack({glow(UnitPoint::leading()), glow(UnitPoint::trailing())}).frame(width, 20).opacity(0.5);
+  for (const qreal scale : {1.0, 2.0}) {
+    const QImage img = renderToImage(glows, {width, 20}, scale);
+    QVERIFY2(std::abs(px(img, 40, 10).alpha() - alpha) <= 3, qPrintable(QString::number(px(img, 40, 10).alpha())));
+  }
 }
 
 void TestRender::hairlineIsOneDevicePixel_data() {
