@@ -234,10 +234,13 @@ class BackgroundNode final : public ModifierNode {
   bool overlay_;
 };
 
+// What a node's content draws on, before its own effect: its frame and its
+// children's bounds (their effects applied, worked out by layout: no walk of
+// the subtree every frame).
 QRectF subtreeBounds(const LayoutNode& n) {
   QRectF r = n.frame;
   if (confinesToFrame(n.kind)) return r;
-  for (const LayoutNode& c : n.children) r = r.united(subtreeBounds(c));
+  for (const LayoutNode& c : n.children) r = r.united(c.bounds);
   return r;
 }
 
