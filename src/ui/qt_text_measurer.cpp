@@ -160,6 +160,41 @@ class LayoutDrawing final : public TextDrawing {
 
 }  // namespace
 
+namespace {
+
+// The fit of the lines `l` laid out: sizes, baselines, what is shown, the glyph runs.
+TextFit finish(TextFit out, const Laid& l, const TextRequest& rq, qreal scale, bool tight) {
+  out.scale = scale;
+  out.tightened = tight;
+  out.lineCount = l.lines;
+  out.size = QSizeF(l.maxWidth, l.height);
+  if (l.lines > 0) {
+    out.firstBaseline = l.layout->lineAt(0).ascent();
+    const QTextLine last = l.layout->lineAt(l.lines - 1);
+    out.lastBaseline = last.y() + last.ascent();
+  }
+  std::vector<qreal> xs;
+  QStringList shown;
+  const QString laidText = l.layout->text();
+  for (int i = 0; i < l.lines; ++i) {
+    const qreal w = l.widths[size_t(i)];
+    qreal x = 0;
+    if (rq.alignment == TextAlignment::Center) x = (l.maxWidth - w) / 2;
+    if (rq.alignment == TextAlignment::Trailing) x = l.maxWidth - w;
+    xs.push_back(x);
+    const QTextLine line = l.layout->lineAt(i);
+    QString s = laidText.mid(line.textStart(), line.textLength());
+    s.remove(QChar::LineSeparator);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    shown << s;
+  }
+  out.shownText = shown.join(QLatin1Char('\n'));
+  out.drawing = std::make_shared<LayoutDrawing>(l.layout, std::move(xs));
+  return out;
+}
+
+}  // namespace
+
 bool QtTextMeasurer::Key::operator==(const Key& o) const {
   return width == o.width && height == o.height && request.lineLimit == o.request.lineLimit &&
          request.minimumScaleFactor == o.request.minimumScaleFactor &&
@@ -196,17 +231,20 @@ TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, s
     return it.value()->second;
   }
   TextFit f;
-  // Lines that fit the width whole break where they break at no width: the fit
-  // at no width is the answer (a stack asks a text at its ideal, then at what
-  // it offers).
+  std::optional<qreal> naturalWidth;
   if (width && *width < kUnbounded) {
+    // A stack asks a text at its smallest (no width) before its ideal: the
+    // ideal, asked next anyway, tells whether anything but the ellipsis could show.
+    if (*width <= 0 && rq.lineLimit == 1) fit(rq, std::nullopt, height);
     auto natural = map_.find(Key{rq, std::nullopt, height});
     if (natural != map_.end()) {
       const TextFit& n = natural.value()->second;
+      naturalWidth = n.size.width();
+      // Lines that fit the width whole break where they break at no width.
       if (!n.truncated && !n.tightened && n.scale == 1 && n.size.width() <= *width) f = n;
     }
   }
-  if (!f.drawing) f = compute(rq, width, height);
+  if (!f.drawing) f = compute(rq, width, height, naturalWidth);
   lru_.emplace_front(key, f);
   map_.insert(std::move(key), lru_.begin());
   while (int(lru_.size()) > capacity_) {
@@ -216,7 +254,8 @@ TextFit QtTextMeasurer::fit(const TextRequest& rq, std::optional<qreal> width, s
   return f;
 }
 
-TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height) {
+TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> width, std::optional<qreal> height,
+                                std::optional<qreal> naturalWidth) {
   TextFit out;
   if (rq.plainText().isEmpty()) return out;
   const qreal W = width ? std::max<qreal>(0, *width) : kUnbounded;
@@ -230,6 +269,27 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
 
   qreal scale = 1;
   bool tight = false;
+  // One line cut at its tail, at no width, of a text a point wide even at its
+  // smallest scale: the search below fails at every scale and keeps no letter,
+  // only the ellipsis at the smallest scale. That one layout is made at once.
+  if (W <= 0 && limit == 1 && rq.truncation == TruncationMode::Tail && naturalWidth &&
+      *naturalWidth * std::min<qreal>(1, rq.minimumScaleFactor) > 1) {
+    if (rq.minimumScaleFactor < 1) {
+      scale = rq.minimumScaleFactor;
+      tight = rq.allowsTightening;
+    }
+    ResolvedRun ell = rq.runs.front();
+    for (const ResolvedRun& r : rq.runs)
+      if (!r.text.isEmpty()) { ell = r; break; }
+    ell.text = QString(QChar(0x2026));
+    Laid bare = lay(*fonts_, {ell}, scale, tight, W, limit);
+    if (!fitsIn(bare)) {
+      out.truncated = true;
+      return finish(std::move(out), bare, rq, scale, tight);
+    }
+    scale = 1;
+    tight = false;
+  }
   Laid l = lay(*fonts_, rq.runs, 1, false, W, limit);
   if (!fitsIn(l) && rq.allowsTightening) {
     Laid t = lay(*fonts_, rq.runs, 1, true, W, limit);
@@ -305,33 +365,7 @@ TextFit QtTextMeasurer::compute(const TextRequest& rq, std::optional<qreal> widt
     }
     out.truncated = true;
   }
-  out.scale = scale;
-  out.tightened = tight;
-  out.lineCount = l.lines;
-  out.size = QSizeF(l.maxWidth, l.height);
-  if (l.lines > 0) {
-    out.firstBaseline = l.layout->lineAt(0).ascent();
-    const QTextLine last = l.layout->lineAt(l.lines - 1);
-    out.lastBaseline = last.y() + last.ascent();
-  }
-  std::vector<qreal> xs;
-  QStringList shown;
-  const QString laidText = l.layout->text();
-  for (int i = 0; i < l.lines; ++i) {
-    const qreal w = l.widths[size_t(i)];
-    qreal x = 0;
-    if (rq.alignment == TextAlignment::Center) x = (l.maxWidth - w) / 2;
-    if (rq.alignment == TextAlignment::Trailing) x = l.maxWidth - w;
-    xs.push_back(x);
-    const QTextLine line = l.layout->lineAt(i);
-    QString s = laidText.mid(line.textStart(), line.textLength());
-    s.remove(QChar::LineSeparator);
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    shown << s;
-  }
-  out.shownText = shown.join(QLatin1Char('\n'));
-  out.drawing = std::make_shared<LayoutDrawing>(l.layout, std::move(xs));
-  return out;
+  return finish(std::move(out), l, rq, scale, tight);
 }
 
 TextMeasurer& defaultTextMeasurer() {

@@ -26,7 +26,9 @@ class QtTextMeasurer : public TextMeasurer {
   class KeptFonts;
 
  private:
-  TextFit compute(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height);
+  // `naturalWidth`: the text's widest line at no width, when known.
+  TextFit compute(const TextRequest& request, std::optional<qreal> width, std::optional<qreal> height,
+                  std::optional<qreal> naturalWidth = std::nullopt);
   struct Key {
     TextRequest request;
     std::optional<qreal> width, height;

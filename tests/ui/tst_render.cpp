@@ -352,6 +352,7 @@ void TestRender::noWidthKeepsTheEllipsisOnly_data() {
   QTest::addColumn<qreal>("minScale");
   QTest::addColumn<int>("modeIndex");
   QTest::newRow("score") << QStringLiteral("185/8") << 1 << 0.5 << int(TruncationMode::Tail);
+  QTest::newRow("one line") << QStringLiteral("England won by fourteen runs") << 1 << 1.0 << int(TruncationMode::Tail);
   QTest::newRow("two lines") << QStringLiteral("England won by fourteen runs") << 2 << 1.0 << int(TruncationMode::Tail);
   QTest::newRow("middle") << QStringLiteral("Royal Challengers Bengaluru") << 1 << 1.0 << int(TruncationMode::Middle);
   QTest::newRow("head") << QStringLiteral("Royal Challengers Bengaluru") << 1 << 0.7 << int(TruncationMode::Head);
