@@ -4,6 +4,9 @@
 #include "ui/layout_cache.h"
 #include "ui/node.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tovlin::ui {
 
 namespace {
@@ -80,15 +83,52 @@ LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer, con
   return layout(view, canvas, o);
 }
 
+namespace {
+// The last answers of sizeThatFits, by node (interned: the same view built
+// again is the same node), proposal and environment, with the process's
+// measurer and the images of one count of the image cache's changes.
+struct Answer {
+  detail::NodePtr node;
+  Environment env;  // keeps the key's environment address taken
+  Proposal proposal;
+  QSizeF size;
+};
+struct Answers {
+  std::vector<Answer> kept;  // most recent last
+  quint64 images = 0;
+};
+constexpr size_t kKeptAnswers = 16;
+}  // namespace
+
 QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer, const Environment& env) {
-  detail::LayoutCacheData cache;  // a one-off question keeps nothing
+  const detail::NodePtr node = detail::intern(view.node());
+  thread_local Answers answers;
+  const bool keeps = &measurer == &defaultTextMeasurer();
+  if (answers.images != detail::imageCacheChanges()) {
+    answers.kept.clear();
+    answers.images = detail::imageCacheChanges();
+  }
+  if (keeps) {
+    for (auto it = answers.kept.begin(); it != answers.kept.end(); ++it)
+      if (it->node == node && it->proposal == proposal && it->env.identity() == env.identity()) {
+        std::rotate(it, it + 1, answers.kept.end());
+        return answers.kept.back().size;
+      }
+  }
+  detail::LayoutCacheData cache;  // a one-off question keeps nothing else
   cache.begin(&measurer);
   detail::LayoutContext ctx;
   ctx.measurer = &measurer;
   ctx.cache = &cache;
   ctx.env = env;
   ctx.loadImages = false;
-  return view.node()->size(proposal, ctx);
+  const QSizeF size = node->size(proposal, ctx);
+  // An answer that followed from more than the view (content built from time or images) is not kept.
+  if (keeps && ctx.dynamic == 0) {
+    if (answers.kept.size() >= kKeptAnswers) answers.kept.erase(answers.kept.begin());
+    answers.kept.push_back({node, env, proposal, size});
+  }
+  return size;
 }
 
 }  // namespace tovlin::ui

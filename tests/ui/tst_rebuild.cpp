@@ -120,6 +120,7 @@ class TestRebuild : public QObject {
   void changesAreLaidOutAnew();
   void closuresAreNeverShared();
   void damageIsWhatChanged();
+  void sizeThatFitsAnswersForTheViewAsked();
   void internedNodesGoWithTheirTrees();
 };
 
@@ -217,6 +218,24 @@ void TestRebuild::damageIsWhatChanged() {
   QVERIFY(!damage.intersects(b.findKind(NodeKind::Image)->frame));
   QVERIFY(!damage.intersects(b.findText(QStringLiteral("dark"))->frame));
   QVERIFY(paintDamage(b, layout(after.body(), kCanvas, options(cache))).isEmpty());
+}
+
+// A question asked again about an equal view gets the answer it had; any
+// change to the view, the proposal or the environment is measured.
+void TestRebuild::sizeThatFitsAnswersForTheViewAsked() {
+  auto size = [](const QString& text, qreal font, const Proposal& p, const Environment& env) {
+    return sizeThatFits(Text(text).font(Font::system(font)).padding(4), p, defaultTextMeasurer(), env);
+  };
+  const Environment& env = environment();
+  const Proposal ideal(std::nullopt, std::nullopt);
+  const QSizeF aus = size(QStringLiteral("AUS"), 12, ideal, env);
+  QCOMPARE(size(QStringLiteral("AUS"), 12, ideal, env), aus);
+  QVERIFY(size(QStringLiteral("AUSTRALIA"), 12, ideal, env).width() > aus.width());
+  QVERIFY(size(QStringLiteral("AUS"), 16, ideal, env).width() > aus.width());
+  QVERIFY(size(QStringLiteral("AUS"), 12, Proposal(10.0, std::nullopt), env).width() < aus.width());
+  const Environment bold = env.with<FontKey>(Font::system(30));
+  QCOMPARE(size(QStringLiteral("AUS"), 12, ideal, bold), aus);  // the text's own font wins
+  QCOMPARE(size(QStringLiteral("AUS"), 12, ideal, env), aus);
 }
 
 // The registry of interned nodes holds the trees alive and nothing more.
