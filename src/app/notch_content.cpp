@@ -49,10 +49,12 @@ NotchContent::NotchContent(NotchModel& model, NotchScreen& screen, NotchPanel& p
   connect(&model_, &NotchModel::willChange, this, &ui::Host::invalidate);
   connect(&screen_, &NotchScreen::openChanged, this, &ui::Host::invalidate);
   connect(this, &ui::Host::laidOut, this, [this] {
+    const bool followsFrame = animatedBefore_;
+    animatedBefore_ = isAnimating();
     const QPainterPath s = shape(NotchView::kShapeId);
     if (s == lastShape_) return;
     lastShape_ = s;
-    panel_.setShape(s);
+    panel_.setShape(s, followsFrame);
   });
 }
 

@@ -56,6 +56,7 @@ class NotchContent : public ui::Host {
   NotchPanel& panel_;
   NotchMenuActions menuActions_;
   QPainterPath lastShape_;
+  bool animatedBefore_ = false;  // the last layout asked for another frame
   QPointer<QMenu> menu_;
   std::optional<std::pair<Built, ui::View>> built_;
 };

@@ -53,9 +53,9 @@ void NotchPanel::setContent(QWidget* content) {
   }
 }
 
-void NotchPanel::setShape(const QPainterPath& shape) {
+void NotchPanel::setShape(const QPainterPath& shape, bool followsFrame) {
   shape_ = shape;
-  applyShape();
+  applyShape(!followsFrame);
 }
 
 void NotchPanel::showEvent(QShowEvent* e) {
@@ -69,12 +69,13 @@ void NotchPanel::resizeEvent(QResizeEvent* e) {
   applyShape();
 }
 
-void NotchPanel::applyShape() {
+void NotchPanel::applyShape(bool askCompositor) {
   QWindow* w = windowHandle();
   if (!w) return;
   const QRegion device = regionOf(shape_, w->devicePixelRatio());
   if (x11::available()) {
-    composited_ = x11::compositorActive(winId());
+    // A round trip: once per opening or closing, not at each of its frames.
+    if (askCompositor) composited_ = x11::compositorActive(winId());
     x11::setShapes(winId(), device, !composited_);
   } else {
     // Other platforms: the window mask is their input region.

@@ -22,8 +22,10 @@ class NotchPanel : public QWidget {
 
   // The drawn notch in panel coordinates. The content calls this whenever its
   // shape changes, every animation frame included; it becomes the input region
-  // and, without a compositor, the window's visible shape.
-  void setShape(const QPainterPath& shape);
+  // and, without a compositor, the window's visible shape. Whether a compositor
+  // runs is asked at each change, except at an animation's later frames
+  // (`followsFrame`), which keep the answer its first frame got.
+  void setShape(const QPainterPath& shape, bool followsFrame = false);
   QPainterPath shape() const { return shape_; }
 
   // Whether the last shape was applied for a compositing desktop.
@@ -34,7 +36,7 @@ class NotchPanel : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  void applyShape();
+  void applyShape(bool askCompositor = true);
 
   QWidget* content_ = nullptr;
   QPainterPath shape_;
