@@ -91,7 +91,9 @@ void Host::requestPaint(const QRectF& damage) {
   const QRect points = damage.toAlignedRect() & rect();
   if (points.isEmpty()) return;
   paintPending_ = true;
-  update(points);
+  // An animation frame is painted and flushed now, not on a later turn of the
+  // loop; a layout done inside a paint widens that paint's area instead.
+  if (animating_ && !painting_ && isVisible()) repaint(points); else update(points);
 }
 
 void Host::layoutNow() {
@@ -128,14 +130,13 @@ void Host::layoutNow() {
     frameTimer_.start(store_.isAnimating() ? kFrameMs : result_.frameIntervalMs);
     idle_.stop();
   }
-  requestPaint(damage);
   // Settled after an animation: the layers kept from frame to frame go, and
   // the allocator hands the freed pages back, once the last frame is painted.
-  if (wasAnimating && !animating_) {
-    releasePending_ = true;
-    if (!paintPending_) idle_.start();
-  }
+  if (wasAnimating && !animating_) releasePending_ = true;
+  // Before the paint: what follows the layout (the panel's shape) goes out with its frame.
   emit laidOut();
+  requestPaint(damage);
+  if (releasePending_ && !paintPending_ && !animating_) idle_.start();
 }
 
 // Off the paint path, once settled: a paint that follows (a pop right after
@@ -192,7 +193,9 @@ QRect devicePixels(const QRect& points, qreal dpr) {
 // there, and the display server may still be reading the rest): no picture of
 // our own to copy from, and curved clips still repair their corners in place.
 void Host::paintEvent(QPaintEvent* e) {
+  painting_ = true;
   layoutNow();
+  painting_ = false;
   paintPending_ = false;
   const qreal dpr = devicePixelRatioF();
   const QRect widget(QPoint(), QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));

@@ -109,6 +109,7 @@ class Host : public QWidget {
   LayoutResult result_;
   bool fullPaint_ = true;      // nothing painted yet, or resized: the whole widget is damage
   bool paintPending_ = false;  // asked Qt for a paint that has not come yet
+  bool painting_ = false;      // inside paintEvent
   QTimer layoutSoon_;          // a change lays out on the next turn of the loop, then paints what moved
   bool releasePending_ = false;
   QTimer idle_;                // settled a while: memory goes back, never inside a paint
