@@ -187,7 +187,7 @@ void snapshots(const NotchViewState& s, const QString& dir) {
     wall.start();
     for (int i = 0; i < 6; ++i) {
       while (wall.elapsed() < 60 * (i + 1)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      n.host.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, n.open ? "open" : "close").arg(i));
+      n.host.picture().save(QStringLiteral("%1/%2-%3.png").arg(dir, n.open ? "open" : "close").arg(i));
     }
     waitUntilSettled(n.host);
   }
