@@ -13,6 +13,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace tovlin::ui::detail {
@@ -587,6 +588,53 @@ const Occupancy& occupancyOf(const QImage& src) {
 }
 }  // namespace
 
+bool hasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+#define TOVLIN_AVX2 __attribute__((target("avx2")))
+// x·a/255 rounded, per 16-bit lane (as mul255).
+TOVLIN_AVX2 inline __m256i mul255x4(__m256i x, __m256i a) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Output columns c and c + 1 of one source row mixed across (as pair256): lanes
+// 0–3 of each half.
+TOVLIN_AVX2 inline __m256i across2(const QRgb* row, const int* x0, const short* wx, int c) {
+  const __m128i pairs = _mm_set_epi64x(qint64(bits2(row + x0[c + 1])), qint64(bits2(row + x0[c])));
+  const __m256i m = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wx + 8 * c)));
+  return _mm256_add_epi16(m, _mm256_srli_si256(m, 8));
+}
+
+// The middle columns of one output row, four at a time where the CPU has AVX2:
+// the same lane arithmetic as the two-at-a-time loop, so the same pixels.
+// Returns the first column left undone.
+TOVLIN_AVX2 int blendPairsAvx2(QRgb* d, int i, int end, const int* x0, const short* wx, const QRgb* r0,
+                               const QRgb* r1, int wTop, int wBottom, uint ca) {
+  const __m256i top = _mm256_set1_epi16(short(wTop)), bottom = _mm256_set1_epi16(short(wBottom));
+  const __m256i alpha = _mm256_set1_epi16(short(ca)), full = _mm256_set1_epi16(255);
+  for (; i + 4 <= end; i += 4) {
+    const QRgb *t0 = r0 + x0[i], *t1 = r0 + x0[i + 1], *t2 = r0 + x0[i + 2], *t3 = r0 + x0[i + 3];
+    const QRgb *b0 = r1 + x0[i], *b1 = r1 + x0[i + 1], *b2 = r1 + x0[i + 2], *b3 = r1 + x0[i + 3];
+    if (!(bits2(t0) | bits2(t1) | bits2(t2) | bits2(t3) | bits2(b0) | bits2(b1) | bits2(b2) | bits2(b3))) continue;
+    const __m256i c01 = _mm256_add_epi16(_mm256_mulhi_epu16(across2(r0, x0, wx, i), top),
+                                         _mm256_mulhi_epu16(across2(r1, x0, wx, i), bottom));
+    const __m256i c23 = _mm256_add_epi16(_mm256_mulhi_epu16(across2(r0, x0, wx, i + 2), top),
+                                         _mm256_mulhi_epu16(across2(r1, x0, wx, i + 2), bottom));
+    // [i, i + 2 | i + 1, i + 3] in 64-bit quarters, put in column order.
+    __m256i c = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(c01, c23), _MM_SHUFFLE(3, 1, 2, 0));
+    if (ca != 255) c = mul255x4(c, alpha);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i dst = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)));
+    const __m256i out = _mm256_add_epi16(c, mul255x4(dst, _mm256_sub_epi16(full, a)));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(packed));
+  }
+  return i;
+}
+
 bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, qreal opacity) {
   QImage* img = paintedImage(p);
   if (!img || src.format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxScale ||
@@ -679,6 +727,8 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
         blend(d + i, ta, ba, ta, ba, weights(i), weights(i), top, bottom, false);
       }
       const int mid = std::min(i1, inR);
+      if (hasAvx2() && i < mid)
+        i = blendPairsAvx2(d, i, mid, x0.data(), wx.data()->data(), r0, r1, 256 - wy, wy, ca);
       for (; i + 2 <= mid; i += 2) {
         const int xa = x0[size_t(i)], xb = x0[size_t(i) + 1];
         const QRgb *ta = r0 + xa, *ba = r1 + xa, *tb = r0 + xb, *bb = r1 + xb;
