@@ -93,19 +93,28 @@ QPainterPath buildContinuous(const QRectF& r, const CornerRadii& c) {
     return QPointF(std::pow(std::cos(th), e), std::pow(std::sin(th), e));
   };
   QPainterPath p;
+  p.reserve(4 * (kSteps + 2) + 2);
   p.moveTo(r.left() + tl, r.top());
   p.lineTo(r.right() - tr, r.top());
-  for (int i = kSteps; i >= 0 && tr > 0; --i)
-    p.lineTo(r.right() - tr + tr * u(ctr, i).x(), r.top() + tr - tr * u(ctr, i).y());
+  for (int i = kSteps; i >= 0 && tr > 0; --i) {
+    const QPointF q = u(ctr, i);  // its powers once a point (the notch asks for a new size every frame)
+    p.lineTo(r.right() - tr + tr * q.x(), r.top() + tr - tr * q.y());
+  }
   p.lineTo(r.right(), r.bottom() - br);
-  for (int i = 0; i <= kSteps && br > 0; ++i)
-    p.lineTo(r.right() - br + br * u(cbr, i).x(), r.bottom() - br + br * u(cbr, i).y());
+  for (int i = 0; i <= kSteps && br > 0; ++i) {
+    const QPointF q = u(cbr, i);
+    p.lineTo(r.right() - br + br * q.x(), r.bottom() - br + br * q.y());
+  }
   p.lineTo(r.left() + bl, r.bottom());
-  for (int i = kSteps; i >= 0 && bl > 0; --i)
-    p.lineTo(r.left() + bl - bl * u(cbl, i).x(), r.bottom() - bl + bl * u(cbl, i).y());
+  for (int i = kSteps; i >= 0 && bl > 0; --i) {
+    const QPointF q = u(cbl, i);
+    p.lineTo(r.left() + bl - bl * q.x(), r.bottom() - bl + bl * q.y());
+  }
   p.lineTo(r.left(), r.top() + tl);
-  for (int i = 0; i <= kSteps && tl > 0; ++i)
-    p.lineTo(r.left() + tl - tl * u(ctl, i).x(), r.top() + tl - tl * u(ctl, i).y());
+  for (int i = 0; i <= kSteps && tl > 0; ++i) {
+    const QPointF q = u(ctl, i);
+    p.lineTo(r.left() + tl - tl * q.x(), r.top() + tl - tl * q.y());
+  }
   p.closeSubpath();
   return p;
 }
