@@ -102,7 +102,8 @@ constexpr size_t kKeptAnswers = 16;
 
 QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer, const Environment& env) {
   const detail::NodePtr node = detail::intern(view.node());
-  thread_local Answers answers;
+  // Never destroyed, as the thread's layout cache: views may hold what Qt frees at exit.
+  thread_local Answers& answers = *new Answers();
   const bool keeps = &measurer == &defaultTextMeasurer();
   if (answers.images != detail::imageCacheChanges()) {
     answers.kept.clear();
