@@ -307,8 +307,10 @@ bool insideClip(const LayoutNode& n, const Shape& shape, const QRectF& frame, co
     return path.contains(b.topLeft()) && path.contains(b.topRight()) && path.contains(b.bottomLeft()) &&
            path.contains(b.bottomRight());
   }
-  for (const LayoutNode& c : n.children)
-    if (!insideClip(c, shape, frame, path, corners)) return false;
+  // Last first: a background, the likeliest to reach the corners, is placed
+  // after its content (the notch's black fill is found before the card's leaves).
+  for (auto c = n.children.end(); c != n.children.begin();)
+    if (!insideClip(*--c, shape, frame, path, corners)) return false;
   return true;
 }
 
