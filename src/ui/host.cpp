@@ -22,7 +22,7 @@ using detail::InputNode;
 namespace {
 
 constexpr int kFrameMs = 16;
-constexpr int kIdleMs = 1000;  // settled this long, what frames kept is let go
+constexpr int kIdleMs = 0;  // what frames kept goes on the next turn of the loop, off the paint path
 
 bool isModifier(NodeKind k) { return k >= NodeKind::Padding; }
 
@@ -139,8 +139,7 @@ void Host::layoutNow() {
   if (releasePending_ && !paintPending_ && !animating_) idle_.start();
 }
 
-// Off the paint path, once settled: a paint that follows (a pop right after
-// the opening) still finds what the frames kept.
+// Once settled, on the turn of the loop after the last paint: never inside one.
 void Host::releaseMemory() {
   if (animating_) return;  // its own settling comes back here
   if (releasePending_) {
