@@ -87,11 +87,15 @@ QCoro::Task<BackendResult<PickerReply>> picker(BackendConfig config, QNetworkAcc
   co_return r;
 }
 
-QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetworkAccessManager* network,
-                                                    std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen,
-                                                    qint64 fixtureId) {
+QNetworkRequest islandRequest(const BackendConfig& config, std::chrono::milliseconds deadline) {
   QNetworkRequest req = makeBackendRequest(config, QStringLiteral("/functions/v1/la-island-state"), deadline);
   req.setRawHeader("Content-Type", "application/json");
+  return req;
+}
+
+QCoro::Task<BackendResult<IslandProps>> islandProps(QNetworkRequest req, QNetworkAccessManager* network,
+                                                    std::chrono::milliseconds deadline, std::shared_ptr<SeenTick> seen,
+                                                    qint64 fixtureId) {
   const quint64 sent = sendSeen(req, *seen);
   const QByteArray body = json::compact(QJsonObject{{QStringLiteral("fixture_id"), fixtureId}});
   const HttpAnswer a = co_await exchange(network, req, body, {deadline, LiveScores::kMaxIslandBytes});
@@ -105,7 +109,10 @@ QCoro::Task<BackendResult<IslandProps>> islandProps(BackendConfig config, QNetwo
 }  // namespace
 
 LiveScores::LiveScores(BackendConfig config, QNetworkAccessManager* network, std::chrono::milliseconds deadline)
-    : config_(std::move(config)), network_(network), deadline_(deadline) {}
+    : config_(std::move(config)),
+      network_(network),
+      deadline_(deadline),
+      islandRequest_(islandRequest(config_, deadline_)) {}
 
 // Each call copies what it needs, so a call in flight does not depend on this object.
 QCoro::Task<BackendResult<QList<LiveGame>>> LiveScores::fetchLiveGames() const {
@@ -132,7 +139,7 @@ void LiveScores::ListMemo::keep(const QByteArray& etag, const QList<LiveGame>& g
 QCoro::Task<BackendResult<PickerReply>> LiveScores::fetchPicker() const { return picker(config_, network_, deadline_); }
 
 QCoro::Task<BackendResult<IslandProps>> LiveScores::fetchIslandProps(qint64 fixtureId) const {
-  return islandProps(config_, network_, deadline_, seen_, fixtureId);
+  return islandProps(islandRequest_, network_, deadline_, seen_, fixtureId);
 }
 
 }  // namespace tovlin

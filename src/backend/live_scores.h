@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QMutex>
+#include <QNetworkRequest>
 
 #include <chrono>
 #include <memory>
@@ -70,6 +71,8 @@ class LiveScores {
   std::shared_ptr<ListMemo> listMemo_ = std::make_shared<ListMemo>();
   QNetworkAccessManager* network_;
   std::chrono::milliseconds deadline_;
+  // Sent on every island poll: its address and headers are made once, each call sends a copy.
+  QNetworkRequest islandRequest_;
 };
 
 }  // namespace tovlin

@@ -25,6 +25,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -96,7 +97,9 @@ ui::View codeWing(const QString& code) {
 // thing a wing shows. Line heights come from the fonts, not from the glyphs, so
 // any sample text gives the height every score, code and state word gets.
 QSizeF closedSize(const NotchView& v, ui::TextMeasurer& measurer, const ui::Environment& env) {
-  const ui::View samples[] = {
+  // Built once: the same nodes every refresh, so sizeThatFits answers from what
+  // it kept. Never destroyed, as the layout caches: views hold what Qt frees at exit.
+  static const std::array<ui::View, 3>& samples = *new std::array<ui::View, 3>{
       DICompactPill{QStringLiteral("AUS"), std::nullopt, QStringLiteral("187/4"), QStringLiteral("19.3"), true},
       DITestStatePill{QStringLiteral("Lead"), QStringLiteral("275")},
       codeWing(QStringLiteral("AUS")),
