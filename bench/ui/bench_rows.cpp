@@ -306,7 +306,9 @@ int main(int argc, char** argv) {
   row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
   row("notch.poll.cpu", "us", [&] { return pollMicros(five, std::max(20, frames / 6)); });
   if (wanted("notch.openclose.cpu")) {
-    const Cycle c = openClose(five, 5);
+    // BENCH_CYCLES=N: a longer run for a profiler.
+    const int cycles = std::max(1, qEnvironmentVariableIntValue("BENCH_CYCLES"));
+    const Cycle c = openClose(five, qEnvironmentVariableIsSet("BENCH_CYCLES") ? cycles : 5);
     print("notch.openclose.cpu", "s", c.cpu);
     print("notch.openclose.layouts", "frames", c.layouts);
     print("notch.openclose.paints", "frames", c.paints);

@@ -81,7 +81,7 @@ void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h) {
   if (it == hashes.end()) {
     size_t sub = 0;
     for (const LayoutNode& c : n.children) hashSubtree(c, origin, sub);
-    it = remember(hashes, ListHash{std::move(list), origin, sub}, 16);
+    it = remember(hashes, ListHash{std::move(list), origin, sub}, 64);
   } else {
     it = touch(hashes, it);
   }
@@ -96,7 +96,19 @@ struct CachedLayer {
   QTransform toLayer;  // content points -> layer pixels, as painted
   size_t owner;        // the node drawn through it, where in the tree, leaving or not
   QImage storage;      // null when `image` owns its pixels
+  bool leaving = false;
+  quint64 drawn = 0;   // the paint that last drew it
 };
+
+// Counts paints, so settling knows which layers the last frames drew.
+quint64& paintCount() {
+  thread_local quint64 count = 0;
+  return count;
+}
+
+// Settled, a view that came in with a transition is shown whole, and its
+// closing draws the same picture: the layer it last had stays, up to this.
+constexpr qint64 kLayerKeptAtRestBytes = 2 * 1024 * 1024;
 
 // A layer whose subtree changes every frame (glows sized by a growing shape)
 // paints into its last pages again, even as it grows a little: fresh pages cost
@@ -137,7 +149,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
       layers.erase(mine);  // a view into the pages goes with it
     }
     pages = layerStorage(std::move(pages), pixels.size());
-    CachedLayer l{sig, QImage(), m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner, QImage()};
+    CachedLayer l{sig, QImage(), m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner, QImage(), n.ghost};
     if (pages.size() == pixels.size()) {
       l.image = std::move(pages);
     } else {
@@ -164,6 +176,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   } else {
     it = touch(layers, it);
   }
+  it->drawn = paintCount();
   // Layer pixels -> content points -> the effect -> device pixels.
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
   const QTransform toDevice = it->toLayer.inverted() * effect * m;
@@ -244,7 +257,16 @@ bool paintKeptFrame(const LayoutResult& r, PaintContext& pc) {
 
 void releaseFrameMemory() {
   releaseRasterMemory();
-  cachedLayers().clear();
+  // What stays: the layers of views that came in, drawn in the last frame that drew any.
+  std::list<CachedLayer>& layers = cachedLayers();
+  const quint64 last = layers.empty() ? 0 : layers.front().drawn;
+  qint64 bytes = 0;
+  for (auto i = layers.begin(); i != layers.end();) {
+    const qint64 size = (i->storage.isNull() ? i->image : i->storage).sizeInBytes();
+    const bool keep = !i->leaving && i->drawn == last && bytes + size <= kLayerKeptAtRestBytes;
+    if (keep) bytes += size;
+    i = keep ? std::next(i) : layers.erase(i);
+  }
   keptFrames().clear();
   listHashes().clear();
 }
@@ -319,6 +341,7 @@ QRectF paintDamage(const LayoutNode& before, const LayoutNode& after) {
 }
 
 void paint(const LayoutResult& result, QPainter& painter) {
+  ++detail::paintCount();
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
   detail::PaintContext pc;
