@@ -231,38 +231,43 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
   const ui::View glowsView =
       glows ? FenwaExpoLockScreen::forNotch(*self.state.props).sideGlows().id(QStringLiteral("glows")).transition(fade)
             : ui::Empty();
-  return ui::Animated(
-             QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring, 0, 1,
-             [self, closed, isExpanded, shown, closing, glowsView](qreal progress) {
-               const qreal p = std::clamp<qreal>(progress, 0, 1);
-               const ui::View content = ui::ZStack(ui::Top, {shown}).id(QStringLiteral("content"));
-               ui::Views children{content};
-               if (!isExpanded && p > 0.001) children.push_back(closing);
-               // Its own id keeps the glows' fading ghost inside the notch's clip.
-               const ui::View background =
-                   ui::ZStack({ui::Color(kNotchBackground), glowsView}).id(QStringLiteral("background"));
-               const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
-               const bool opensOnClick = self.state.opensOnClick;
-               const bool open = self.open;
-               auto setOpen = self.setOpen;
-               auto showMenu = self.showMenu;
-               return ui::CustomLayout(std::make_shared<NotchFrame>(closed, p, isExpanded), children)
-                   .background(background)
-                   .clipShape(shape)
-                   .contentShape(shape)
-                   .onHover([setOpen, opensOnClick](bool inside) {
-                     // In click mode entering does nothing; leaving still closes.
-                     if (inside && opensOnClick) return;
-                     if (setOpen) setOpen(inside);
-                   })
-                   .onTap([setOpen, opensOnClick, open] {
-                     if (opensOnClick && !open && setOpen) setOpen(true);
-                   })
-                   .onSecondaryTap([showMenu](QPointF at) {
-                     if (showMenu) showMenu(at);
-                   })
-                   .id(NotchView::kShapeId);
-             });
+  const ui::View content = ui::ZStack(ui::Top, {shown}).id(QStringLiteral("content"));
+  // Its own id keeps the glows' fading ghost inside the notch's clip.
+  const ui::View background = ui::ZStack({ui::Color(kNotchBackground), glowsView}).id(QStringLiteral("background"));
+  const bool opensOnClick = self.state.opensOnClick;
+  const bool open = self.open;
+  const auto setOpen = self.setOpen;
+  const auto showMenu = self.showMenu;
+  const auto hover = [setOpen, opensOnClick](bool inside) {
+    // In click mode entering does nothing; leaving still closes.
+    if (inside && opensOnClick) return;
+    if (setOpen) setOpen(inside);
+  };
+  const auto tap = [setOpen, opensOnClick, open] {
+    if (opensOnClick && !open && setOpen) setOpen(true);
+  };
+  const auto menu = [showMenu](QPointF at) {
+    if (showMenu) showMenu(at);
+  };
+  // The frame fills the proposal inside the closure: the animated content is
+  // the same size at every value, so a frame of the opening places it again
+  // and nothing around it.
+  return ui::Animated(QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring, 0, 1,
+                      [=](qreal progress) {
+                        const qreal p = std::clamp<qreal>(progress, 0, 1);
+                        ui::Views children{content};
+                        if (!isExpanded && p > 0.001) children.push_back(closing);
+                        const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
+                        return ui::CustomLayout(std::make_shared<NotchFrame>(closed, p, isExpanded), children)
+                            .background(background)
+                            .clipShape(shape)
+                            .contentShape(shape)
+                            .onHover(hover)
+                            .onTap(tap)
+                            .onSecondaryTap(menu)
+                            .id(NotchView::kShapeId)
+                            .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::Top});
+                      });
 }
 
 }  // namespace
@@ -275,7 +280,6 @@ ui::View NotchView::body() const {
   return ui::MeasuringReader([self](ui::TextMeasurer& measurer, const ui::Environment& env) {
            return animatedNotch(self, closedSize(self, measurer, env));
          })
-      .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::Top})
       .colorScheme(ui::ColorScheme::Dark);
 }
 

@@ -159,6 +159,13 @@ std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, Q
   return out;
 }
 
+bool AnimationStore::hasLeavers() const {
+  if (firstFrame_) return false;
+  for (const TransitionEntry& e : transitions_)
+    if (!e.touched && e.appearing && !e.transition.isIdentity()) return true;
+  return false;
+}
+
 std::optional<qreal> AnimationStore::number(const QString& key) {
   auto it = numbers_.find(key);
   if (it == numbers_.end()) return std::nullopt;

@@ -40,6 +40,9 @@ class AnimationStore {
   // Records the laid-out view so it can fade out if it disappears.
   void rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
                               const LayoutNode& node);
+  // True when a view with a transition was laid out last frame and not this one
+  // (before endFrame): it starts leaving, and only a layout places its fade.
+  bool hasLeavers() const;
   // Views that disappeared under `parentPath` and are still leaving, moved with the parent.
   std::vector<LayoutNode> ghostsUnder(const QString& parentPath, QPointF parentOrigin);
 

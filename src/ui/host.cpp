@@ -99,29 +99,43 @@ void Host::requestPaint(const QRectF& damage) {
 void Host::layoutNow() {
   if (!dirty_) return;
   dirty_ = false;
-  store_.beginFrame(clock_.nsecsElapsed() / 1e9);
+  const qreal now = clock_.nsecsElapsed() / 1e9;
+  store_.beginFrame(now);
   LayoutOptions o;
   o.measurer = measurer_;
-  if (layoutEnvScale_ != devicePixelRatioF()) {
+  const bool sameScale = layoutEnvScale_ == devicePixelRatioF();
+  if (!sameScale) {
     layoutEnvScale_ = devicePixelRatioF();
     layoutEnv_ = env_.withDisplayScale(layoutEnvScale_);
   }
   o.environment = layoutEnv_;
   o.store = &store_;
   o.cache = &cache_;
-  if (rebuild_) {
-    tree_ = build_ ? build_() : View();
-    rebuild_ = false;
+  const LayoutResult before = result_;  // shares its subtrees with result_
+  // Only time moved: the last layout takes the store's new values in place.
+  // The frame that settles is laid out whole, so what the layout cache keeps
+  // is what the settled tree uses.
+  bool refreshed = !rebuild_ && sameScale && result_.canvas == QSizeF(size()) && ui::refresh(result_, o);
+  if (refreshed && !result_.animating && !store_.isAnimating()) {
+    result_ = before;
+    refreshed = false;
   }
-  LayoutResult next = ui::layout(tree_, QSizeF(size()), o);
+  if (!refreshed) {
+    if (rebuild_) {
+      tree_ = build_ ? build_() : View();
+      rebuild_ = false;
+    }
+    store_.beginFrame(now);  // a refresh that did not hold may have touched part of it
+    result_ = ui::layout(tree_, QSizeF(size()), o);
+    ++renders_;
+  }
   store_.endFrame();
-  const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(result_, next);
-  result_ = std::move(next);
+  ++frames_;
+  const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(before, result_);
   // Areas are found when input needs them: frames laid out with no pointer
   // over the host (a moment opening the notch) never walk the tree for them.
   areas_.clear();
   areasStale_ = true;
-  ++renders_;
   // Areas move under a still pointer (the notch opening): hover follows the new layout.
   if (pointer_) updateHover(pointer_);
   const bool wasAnimating = animating_;

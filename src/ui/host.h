@@ -34,15 +34,20 @@ class Host : public QWidget {
   void setTextMeasurer(TextMeasurer* m) { measurer_ = m; invalidate(); }
 
   // Lays out now if something changed (normally done when painting). The view
-  // function runs again only after invalidate(); an animation frame lays out the
-  // tree it built last.
+  // function runs again only after invalidate(); an animation frame brings the
+  // last layout up to date in place where it can (ui::refresh), else lays out
+  // the tree it built last.
   void layoutNow();
   const LayoutResult& lastLayout() const { return result_; }
   // The outline of the node with this id, in widget coordinates.
   QPainterPath shape(const QString& id) const { return result_.shapePath(id); }
   QRegion region(const QString& id) const;
   AnimationStore& animations() { return store_; }
+  // Whole layouts of the tree.
   int renderCount() const { return renders_; }
+  // Frames brought up to date: whole layouts, and frames that only moved time
+  // refreshed in place (the values that moved, the animated content that moved).
+  int frameCount() const { return frames_; }
   // True from a frame that asked for another until a frame that did not.
   bool isAnimating() const { return animating_; }
   // What the widget shows, as last painted (device pixels): a copy of its part
@@ -119,6 +124,7 @@ class Host : public QWidget {
   mutable bool areasStale_ = true;
   bool dirty_ = true;
   int renders_ = 0;
+  int frames_ = 0;
   QElapsedTimer clock_;
   QTimer frameTimer_;
   bool animating_ = false;

@@ -60,10 +60,12 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   const QRectF frame(alignedOffset(canvas, s, Center), s);
   LayoutResult r;
   static_cast<LayoutNode&>(r) = detail::placeNode(root, frame, p, ctx);
+  bool rootGhosts = false;
   if (ctx.store) {
     for (LayoutNode& g : ctx.store->ghostsUnder(QString(), QPointF())) {
       r.readsBackdrop = r.readsBackdrop || g.readsBackdrop;
       r.children.push_back(std::move(g));
+      rootGhosts = true;
     }
     detail::updateBounds(r);
   }
@@ -72,8 +74,35 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
   const bool fast = ctx.animating || (ctx.store && ctx.store->isAnimating());
   r.animating = fast || ctx.slowlyAnimating;
   r.frameIntervalMs = fast ? 16 : 100;
+  // Leaving views under no id are the root's own children: laid out again.
+  r.refreshable = ctx.store && !rootGhosts && ctx.unrefreshable == 0;
   ctx.cache->end();
   return r;
+}
+
+bool refresh(LayoutResult& r, const LayoutOptions& options) {
+  if (!r.refreshable || !options.store || !r.node) return false;
+  detail::LayoutContext ctx;
+  ctx.measurer = options.measurer ? options.measurer : &defaultTextMeasurer();
+  // The generation of the layout it came from: what that layout kept stays
+  // kept, and a moved reader finds its content's parts there.
+  ctx.cache = options.cache ? &options.cache->data() : &detail::threadLayoutCache();
+  if (ctx.cache->measurer != ctx.measurer || ctx.cache->images != detail::imageCacheChanges()) return false;
+  ctx.store = options.store;
+  ctx.loadImages = options.loadImages;
+  ctx.env = r.env;
+  LayoutResult next = r;  // shares every child list until a refresh changes one
+  if (next.live && !detail::refreshNode(next, ctx)) return false;
+  // A view that left (its parent placed again without it) has a fade to draw
+  // that only a layout places.
+  if (ctx.store->hasLeavers()) return false;
+  for (const QUrl& url : std::as_const(ctx.imageUrls)) next.imageUrls.insert(url);
+  const bool fast = ctx.animating || ctx.store->isAnimating();
+  next.animating = fast || ctx.slowlyAnimating;
+  next.frameIntervalMs = fast ? 16 : 100;
+  next.refreshable = ctx.unrefreshable == 0;
+  r = std::move(next);
+  return true;
 }
 
 LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer, const Environment& env) {

@@ -40,6 +40,8 @@ struct LayoutResult : LayoutNode {
   QSet<QUrl> imageUrls;        // URLs whose arrival changes this layout
   bool animating = false;      // an animation or transition is still running
   int frameIntervalMs = 16;    // how soon the next frame is wanted while animating (a spinner needs few)
+  // A frame that moves only time can bring it up to date in place (refresh).
+  bool refreshable = false;
 
   // The shape (content shape, else clip shape, else frame rectangle) of the node
   // with this id, in canvas coordinates, with scale and offset effects applied.
@@ -55,6 +57,14 @@ struct LayoutOptions {
 };
 
 LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& options);
+// Brings `result`, laid out from the same view, canvas and options, up to date
+// with the store's values when only time moved: the nodes that read the store
+// take their new values (a pop's scale, a transition's progress, a spinner's
+// step), leaving views their fades, and an animated reader whose value moved
+// places its own content again; everything else stays as it is, shared with
+// the result before. False when that does not hold (a view left, a moving
+// content changed size): lay out then, starting the store's frame again.
+bool refresh(LayoutResult& result, const LayoutOptions& options);
 LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer = defaultTextMeasurer(),
                     const Environment& env = {});
 QSizeF sizeThatFits(const View& view, const Proposal& proposal, TextMeasurer& measurer = defaultTextMeasurer(),

@@ -4,6 +4,7 @@
 // needs. Tests find nodes by id or text and assert their frames.
 
 #include "ui/environment.h"
+#include "ui/geometry.h"
 #include "ui/text_measurer.h"
 
 #include <QImage>
@@ -77,6 +78,10 @@ struct LayoutNode {
   bool readsBackdrop = false;               // it or a node inside paints from what lies under it
   std::shared_ptr<const detail::Node> node;
   Environment env;
+  // What it was placed with besides its frame, so a live node can place its
+  // content again where it is (an animated reader whose value moved).
+  Proposal proposal;
+  std::optional<Axis> stackAxis;
 
   const LayoutNode& child(int i) const;
   int childCount() const { return int(children.size()); }

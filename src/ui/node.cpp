@@ -212,21 +212,32 @@ void translate(LayoutNode& n, QPointF d) {
   for (LayoutNode& c : n.children) translate(c, d);
 }
 
+}  // namespace
+
 bool refreshNode(LayoutNode& n, LayoutContext& ctx) {
   if (!n.node->refresh(n, ctx)) return false;
   updateBounds(n);
   return true;
 }
-}  // namespace
+
+bool refreshChanged(const LayoutNode& a, const LayoutNode& b) {
+  return a.value != b.value || a.bounds != b.bounds || a.children.share() != b.children.share() ||
+         a.live != b.live || a.readsBackdrop != b.readsBackdrop;
+}
 
 bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
 
 bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
-  // Children shared with a kept placement are copied only where a live one is.
-  const LayoutChildren& kept = n.children;
-  if (std::none_of(kept.begin(), kept.end(), [](const LayoutNode& c) { return c.live; })) return true;
-  for (LayoutNode& c : n.children)
-    if (c.live && !refreshNode(c, ctx)) return false;
+  // Each live child is refreshed in a copy of its own (its children still
+  // shared); only one that changed is written back, which copies this list
+  // once if a kept placement shares it. A score at rest copies nothing.
+  const LayoutChildren& kept = std::as_const(n.children);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].live) continue;
+    LayoutNode c = kept[i];
+    if (!refreshNode(c, ctx)) return false;
+    if (refreshChanged(kept[i], c)) n.children[i] = std::move(c);
+  }
   return true;
 }
 
@@ -257,6 +268,8 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   out.node = node.shared_from_this();
   out.env = ctx.env;
   out.idPath = ctx.idPath;
+  out.proposal = p;
+  out.stackAxis = ctx.stackAxis;
   node.place(out, p, ctx);
   updateBounds(out);
   out.live = ctx.store && node.readsStore();

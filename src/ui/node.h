@@ -49,6 +49,13 @@ struct LayoutContext {
     imageLog.append(url);
   }
   bool entering = false;       // inside a view whose transition starts this frame
+  // Counts what a kept result cannot bring up to date in place (refresh in
+  // layout.h): a guide read from content that moves, placements that depend on
+  // a scrolled window.
+  int unrefreshable = 0;
+  // The proposal each animated reader was asked with: one asked two ways may
+  // answer one of them differently as it moves (unrefreshable then).
+  QHash<const Node*, Proposal> animatedAsked;
   // Counts answers that follow from more than the tree, the proposal and the
   // environment (content built from time or images, leaving views): what was
   // worked out while it grew is not kept for the next layout.
@@ -201,7 +208,13 @@ size_t hashOf(const Shape& s);
 // Lays out `node` in `frame`, proposed `p`: the LayoutNode with its subtree.
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& p, LayoutContext& ctx);
 // Refreshes the live children of a kept placement (Node::refresh's default).
+// A child list is copied only where a child's refresh changed something: the
+// rest stays shared with the placement it was kept from.
 bool refreshChildren(LayoutNode& n, LayoutContext& ctx);
+// Brings one live node up to date (Node::refresh, then its bounds).
+bool refreshNode(LayoutNode& n, LayoutContext& ctx);
+// Whether a refresh left `after` drawing or placing anything differently from `before`.
+bool refreshChanged(const LayoutNode& before, const LayoutNode& after);
 
 // `content`'s explicit guide `g`, for content of size `cs` proposed `cp` and
 // placed at `at` inside its parent's frame: the guide as the parent sets it.

@@ -105,12 +105,58 @@ class AnimatedNode final : public BuilderNode {
   AnimatedNode(QString key, qreal target, Spring s, qreal lo, qreal hi, std::function<View(qreal)> f)
       : key_(std::move(key)), target_(target), spring_(s), lo_(lo), hi_(hi), f_(std::move(f)) {}
 
+  // Live: a frame that moves only time brings a kept result up to date by
+  // placing this content again, where it was, and nothing around it.
+  bool readsStore() const override { return true; }
+  void place(LayoutNode& out, const Proposal& p, LayoutContext& ctx) const override {
+    if (ctx.visible) ++ctx.unrefreshable;  // placed for a scrolled window a refresh does not know
+    asked(p, ctx);
+    out.value = value(ctx);
+    BuilderNode::place(out, p, ctx);
+  }
+  // The parent placed it by its size alone: while the content for the new
+  // value takes the same size, nothing outside it moves.
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    if (!ctx.store || n.children.size() != 1) return false;
+    ScopedContext scope(ctx);
+    ctx.env = n.env;
+    ctx.idPath = n.idPath;
+    ctx.stackAxis = n.stackAxis;
+    const qreal v = value(ctx);
+    if (v == n.value) return refreshChildren(n, ctx);
+    const NodePtr c = content(n.proposal, ctx);
+    const Proposal cp = childProposal(n.proposal, ctx);
+    const QSizeF cs = c->size(cp, ctx);
+    const QRectF last = std::as_const(n.children).front().frame;
+    if (cs != last.size()) return false;
+    LayoutNode placed = placeNode(*c, QRectF(last.topLeft(), cs), cp, ctx);
+    n.readsBackdrop = placed.readsBackdrop;
+    n.children.clear();
+    n.children.push_back(std::move(placed));
+    n.value = v;
+    return true;
+  }
+  std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
+    ++ctx.unrefreshable;  // a guide of moving content may move while the size stays
+    return BuilderNode::explicitGuide(g, s, p, ctx);
+  }
+
  protected:
   bool pure() const override { return false; }  // built from the spring's value, which moves
   View build(const Proposal&, LayoutContext& ctx) const override { return f_ ? f_(value(ctx)) : View(); }
   Proposal buildKey(const Proposal&, LayoutContext& ctx) const override { return {value(ctx), std::nullopt}; }
+  QSizeF measure(const Proposal& p, LayoutContext& ctx) const override {
+    asked(p, ctx);
+    return BuilderNode::measure(p, ctx);
+  }
 
  private:
+  void asked(const Proposal& p, LayoutContext& ctx) const {
+    const auto it = ctx.animatedAsked.constFind(this);
+    if (it == ctx.animatedAsked.constEnd()) ctx.animatedAsked.insert(this, p);
+    else if (!(it.value() == p)) ++ctx.unrefreshable;
+  }
+
   qreal value(LayoutContext& ctx) const {
     if (!ctx.store) return std::clamp(target_, lo_, hi_);
     const qreal v = ctx.store->animatedValue(key_, target_, spring_);

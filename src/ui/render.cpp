@@ -298,6 +298,8 @@ void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& p
     out |= parent.mapRect(a.bounds) | parent.mapRect(b.bounds);
     return;
   }
+  // One list: the same subtree (a shared list never changes), drawn the same.
+  if (a.children.share() == b.children.share()) return;
   const QTransform t = (b.node ? b.node->transform(b) : QTransform()) * parent;
   if (detail::confinesToFrame(b.kind)) {  // what changes beyond a clip's frame shows nowhere
     QRectF inside;

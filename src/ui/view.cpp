@@ -511,6 +511,25 @@ class IdNode final : public ModifierNode {
         ++ctx.dynamic;  // a leaving view's fade is not kept
       }
   }
+  // The content refreshed, and the views leaving under this id as they are
+  // this frame: a fade that ended is no longer there.
+  bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
+    if (n.children.empty()) return false;
+    LayoutNode content = std::as_const(n.children).front();
+    if (content.live && !refreshNode(content, ctx)) return false;
+    std::vector<LayoutNode> ghosts = ctx.store->ghostsUnder(n.idPath, n.frame.topLeft());
+    if (ghosts.empty() && n.children.size() == 1) {
+      if (refreshChanged(std::as_const(n.children).front(), content)) n.children.front() = std::move(content);
+    } else {
+      n.children.clear();
+      n.children.push_back(std::move(content));
+      for (LayoutNode& g : ghosts) n.children.push_back(std::move(g));
+    }
+    const LayoutChildren& now = std::as_const(n.children);
+    n.live = std::any_of(now.begin(), now.end(), [](const LayoutNode& c) { return c.live; });
+    n.readsBackdrop = std::any_of(now.begin(), now.end(), [](const LayoutNode& c) { return c.readsBackdrop; });
+    return true;
+  }
 
  private:
   QString id_;

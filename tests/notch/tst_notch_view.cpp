@@ -7,8 +7,12 @@
 #include "ui/fake_text_measurer.h"
 #include "ui/host.h"
 #include "ui/layout.h"
+#include "ui/animation_store.h"
+#include "ui/font_registry.h"
+#include "ui/render.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -337,6 +341,66 @@ class TestNotchView : public QObject {
     QVERIFY(pill);
     QTest::mouseClick(&host, Qt::LeftButton, {}, pill->frame.center().toPoint());
     QCOMPARE(pinned, std::optional<qint64>(3));
+  }
+
+  // Frames of the opening and closing that only move time are brought up to
+  // date in place; each paints what laying the frame out whole paints, and
+  // the shape the panel's input follows is the same.
+  void refreshedFramesPaintAsLaidOut() {
+    ui::ensureFontsLoaded();
+    NotchView v = view(false);
+    FenwaPropsBridge p = props();
+    p.variant = "rich";
+    p.activePlayers = FenwaPropsBridge::ActivePlayersDTO{};
+    p.activePlayers->onStrike = FenwaPropsBridge::ActivePlayerDTO{};
+    p.activePlayers->onStrike->name = "V Kohli";
+    v.state.props = p;
+    for (int i = 0; i < 3; ++i) v.state.others.push_back(game(10 + i, "ENG", "NZ"));
+    for (const qreal scale : {1.0, 2.0}) {
+      ui::AnimationStore laid, refreshed;
+      ui::LayoutCache laidCache, refreshedCache;
+      ui::LayoutOptions a, b;
+      a.environment = b.environment = ui::Environment().withDisplayScale(scale);
+      a.store = &laid;
+      b.store = &refreshed;
+      a.cache = &laidCache;
+      b.cache = &refreshedCache;
+      const QSizeF size(400, 300);
+      auto picture = [&](const ui::LayoutResult& r) {
+        QImage img((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        ui::paint(r, painter);
+        return img;
+      };
+      qreal now = 0;
+      int frames = 0, refreshes = 0;
+      // Opened, closed, and opened again before the closing ends.
+      for (const auto& [open, most] : {std::pair{false, 200}, {true, 200}, {false, 200}, {true, 12}, {false, 200}}) {
+        v.open = open;
+        const ui::View tree = v.body();
+        ui::LayoutResult kept;
+        for (int f = 0; f < most; ++f, now += 0.016, ++frames) {
+          laid.beginFrame(now);
+          const ui::LayoutResult whole = ui::layout(tree, size, a);
+          laid.endFrame();
+          refreshed.beginFrame(now);
+          if (f > 0 && ui::refresh(kept, b)) {
+            ++refreshes;
+          } else {
+            refreshed.beginFrame(now);
+            kept = ui::layout(tree, size, b);
+          }
+          refreshed.endFrame();
+          QCOMPARE(kept.animating, whole.animating);
+          QCOMPARE(kept.shapePath(NotchView::kShapeId), whole.shapePath(NotchView::kShapeId));
+          if (picture(kept) != picture(whole)) QFAIL(qPrintable(QStringLiteral("frame %1 at scale %2 differs").arg(frames).arg(scale)));
+          if (!whole.animating && !laid.isAnimating()) break;
+        }
+      }
+      QVERIFY2(refreshes > frames * 3 / 4, qPrintable(QStringLiteral("%1 of %2 frames refreshed").arg(refreshes).arg(frames)));
+    }
   }
 };
 

@@ -23,6 +23,8 @@ class TestHost : public QObject {
   void dragScrollsWhereTheViewIsDrawn();
   void spinnerAsksForFewFrames();
   void framesPaintWhatChangedOnly();
+  void popFramesRepaintOnlyTheScore();
+  void refreshedFramesKeepAreasRight();
 };
 
 void TestHost::idleHostSchedulesNothing() {
@@ -283,6 +285,104 @@ void TestHost::framesPaintWhatChangedOnly() {
     QVERIFY(paints - before > 3);
     QVERIFY2(paints - before < host.renderCount() - renders, "the overshoot past the clamp paints nothing");
   }
+}
+
+// A score's pop moves no frame: its frames are not laid out (only the one
+// that settles is, whole), and each repaints the score's area alone with the
+// new scale, the picture a whole paint of the same layout gives.
+void TestHost::popFramesRepaintOnlyTheScore() {
+  Host host;
+  host.resize(300, 60);
+  QString score = "10";
+  host.setView([&] {
+    return HStack(0, VAlign::Center, {Text(score).popOnChange(score).id("score"), Spacer(),
+                                      Text("far away").id("still")})
+        .padding(10)
+        .id("row");
+  });
+  QRectF damage;
+  int paints = 0, mismatches = 0;
+  struct Filter : QObject {
+    QRectF* damage;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *damage |= QRectF(static_cast<QPaintEvent*>(e)->rect());
+      return false;
+    }
+  } filter;
+  filter.damage = &damage;
+  host.installEventFilter(&filter);
+  QObject::connect(&host, &Host::painted, [&] {
+    ++paints;
+    QImage whole(host.picture().size(), QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(host.picture().devicePixelRatio());
+    whole.fill(Qt::transparent);
+    {
+      QPainter p(&whole);
+      paint(host.lastLayout(), p);
+    }
+    if (whole != host.picture()) ++mismatches;
+  });
+  host.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+  QTRY_VERIFY(paints > 0);
+  score = "104";
+  host.invalidate();
+  host.layoutNow();
+  QVERIFY(host.isAnimating());
+  const int renders = host.renderCount(), frames = host.frameCount();
+  const QRectF scoreFrame = host.lastLayout().findId("score")->frame;
+  damage = QRectF();
+  QTRY_VERIFY_WITH_TIMEOUT(host.frameCount() > frames + 3, 2000);
+  QCOMPARE(host.renderCount(), renders);
+  QVERIFY(host.lastLayout().findKind(NodeKind::Pop)->value > 1);
+  // The score grown by its pop, and the margin strokes and glyphs get.
+  const QRectF popped = QRectF(scoreFrame.center() - QPointF(scoreFrame.width(), scoreFrame.height()) * 0.57,
+                               scoreFrame.size() * 1.14).adjusted(-5, -5, 5, 5);
+  QVERIFY2(popped.contains(damage), qPrintable(QStringLiteral("damage %1,%2 %3x%4").arg(damage.x()).arg(damage.y()).arg(damage.width()).arg(damage.height())));
+  QVERIFY(!damage.intersects(host.lastLayout().findId("still")->frame));
+  QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+  QCOMPARE(host.renderCount(), renders + 1);  // the frame that settles
+  QCOMPARE(host.lastLayout().findKind(NodeKind::Pop)->value, 1.0);
+  QCOMPARE(mismatches, 0);
+}
+
+// Animated content that keeps its size is placed again on its own each frame
+// (no whole layout): taps and regions follow where it is now.
+void TestHost::refreshedFramesKeepAreasRight() {
+  Host host;
+  host.resize(300, 60);
+  bool right = false;
+  int taps = 0;
+  host.setView([&] {
+    return Animated("x", right ? 1 : 0, {0.6, 1.0}, [&](qreal v) {
+      return Color(Qt::black)
+          .frame(40, 40)
+          .onTap([&] { ++taps; })
+          .id("box")
+          .padding(Edge::Leading, 200 * v)
+          .frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = TopLeading});
+    });
+  });
+  host.show();
+  host.layoutNow();
+  right = true;
+  host.invalidate();
+  host.layoutNow();
+  const int renders = host.renderCount(), frames = host.frameCount();
+  QTRY_VERIFY_WITH_TIMEOUT(host.frameCount() > frames + 5, 2000);
+  QVERIFY(host.isAnimating());
+  QCOMPARE(host.renderCount(), renders);
+  const QRectF box = host.lastLayout().findId("box")->frame;
+  QVERIFY(box.left() > 20 && box.left() < 190);
+  QVERIFY(host.region("box").contains(box.center().toPoint()));
+  QVERIFY(QRectF(host.region("box").boundingRect()).adjusted(-1, -1, 1, 1).contains(box));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, box.center().toPoint());
+  QCOMPARE(taps, 1);
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(int(box.left()) - 4, 20));
+  QCOMPARE(taps, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+  QCOMPARE(host.renderCount(), renders + 1);
+  QCOMPARE(host.lastLayout().findId("box")->frame.left(), 200.0);
 }
 
 QTEST_MAIN(TestHost)
