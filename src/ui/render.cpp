@@ -299,7 +299,8 @@ void collectDamage(const LayoutNode& a, const LayoutNode& b, const QTransform& p
     return;
   }
   // One list: the same subtree (a shared list never changes), drawn the same.
-  if (a.children.share() == b.children.share()) return;
+  // A hidden one draws nothing, whatever moves inside (the closing notch's card).
+  if (a.children.share() == b.children.share() || b.kind == NodeKind::Hidden) return;
   const QTransform t = (b.node ? b.node->transform(b) : QTransform()) * parent;
   if (detail::confinesToFrame(b.kind)) {  // what changes beyond a clip's frame shows nowhere
     QRectF inside;

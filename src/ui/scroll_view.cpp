@@ -21,7 +21,7 @@ class ScrollNode final : public ModifierNode {
   // Holds while the offset stays; the store keeps it for another frame.
   bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
     if (n.children.empty()) return false;
-    const QSizeF cs = n.children.front().frame.size();
+    const QSizeF cs = std::as_const(n.children).front().frame.size();
     const qreal overflow = axis_ == Axis::Horizontal ? cs.width() - n.frame.width() : cs.height() - n.frame.height();
     const QString k = scrollKey(n.idPath);
     const qreal offset = qBound<qreal>(0, ctx.store->number(k).value_or(0), std::max<qreal>(0, overflow));
