@@ -9,6 +9,7 @@
 #include <QResource>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 static void initFontResources() { Q_INIT_RESOURCE(tovlin_ui_fonts); }
@@ -120,11 +121,17 @@ const Face& nearestFace(const Family& family, int w) {
   return *best;
 }
 
+std::atomic<int> databaseGeneration{0};
+
 }  // namespace
+
+int fontDatabaseGeneration() { return databaseGeneration.load(std::memory_order_relaxed); }
 
 bool ensureFontsLoaded() {
   static const bool ok = [] {
     if (!qGuiApp) return false;
+    // Before any face registers: the first one changes the database too.
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++databaseGeneration; });
     initFontResources();
     static const char* files[] = {
 #include "ui_font_files.inc"

@@ -15,6 +15,11 @@ namespace tovlin::ui {
 // False when some font could not be loaded.
 bool ensureFontsLoaded();
 
+// Counts the times Qt's font database changed (a face registered): each change
+// empties Qt's font cache, so fonts held to keep their engines loaded before it
+// keep nothing and must be held again.
+int fontDatabaseGeneration();
+
 QString familyFor(const Font& f);
 // The face weight used for `f` in its family.
 FontWeight faceWeightFor(const Font& f);

@@ -43,10 +43,18 @@ std::vector<ResolvedRun> slice(const std::vector<ResolvedRun>& runs, int from, i
 // search tried before, paid that for every size again. A font of each size
 // measured lately is held, loaded, so its engine stays (about 6 KB each).
 // Engines are made for whole pixel sizes, so one font stands for its size.
+// Registering a face (the embedded ones register when first used: the
+// symbols' at the first opening, a heavier weight at the first result) empties
+// Qt's cache: what was held before holds nothing, and is held again.
 class QtTextMeasurer::KeptFonts {
  public:
   QFont font(const Font& f, qreal scale, bool tight) {
     QFont q = toQFont(f, scale, tight);
+    if (const int g = fontDatabaseGeneration(); g != generation_) {
+      generation_ = g;
+      map_.clear();
+      lru_.clear();
+    }
     const Key key{qRound(q.pointSizeF()), int(f.weight), int(f.design), int(f.width), f.italic};
     auto it = map_.find(key);
     if (it != map_.end()) {
@@ -76,6 +84,7 @@ class QtTextMeasurer::KeptFonts {
   }
   std::list<std::pair<Key, QFont>> lru_;
   QHash<Key, std::list<std::pair<Key, QFont>>::iterator> map_;
+  int generation_ = -1;
 };
 
 namespace {
