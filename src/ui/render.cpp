@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <list>
+#include <unordered_map>
 
 namespace tovlin::ui {
 
@@ -52,16 +53,50 @@ namespace {
 
 // The hashes of kept child lists (placements kept from layout to layout), by
 // list and origin: a held list never changes, so an opening's frames hash the
-// card's kept subtree once.
-struct ListHash {
-  std::shared_ptr<const void> list;
-  QPointF origin;
-  size_t hash;
+// card's kept subtree once. Looked up by address: a frame asks for dozens.
+struct ListKey {
+  const void* list;
+  qreal x, y;
+  bool operator==(const ListKey&) const = default;
 };
+struct ListKeyHash {
+  size_t operator()(const ListKey& k) const { return qHashMulti(0, quintptr(k.list), k.x, k.y); }
+};
+struct ListHash {
+  std::shared_ptr<const void> list;  // held, so the address is not reused
+  size_t hash;
+  quint64 used;
+};
+constexpr size_t kListHashes = 64;
 
-std::list<ListHash>& listHashes() {
-  thread_local std::list<ListHash>* hashes = new std::list<ListHash>();  // never destroyed: used until thread exit
+std::unordered_map<ListKey, ListHash, ListKeyHash>& listHashes() {
+  thread_local auto* hashes = new std::unordered_map<ListKey, ListHash, ListKeyHash>();  // never destroyed: used until thread exit
   return *hashes;
+}
+
+void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h);
+
+// What n's children draw; a held list is hashed once.
+void hashChildren(const LayoutNode& n, QPointF origin, size_t& h) {
+  if (!n.children.isShared()) {
+    for (const LayoutNode& c : n.children) hashSubtree(c, origin, h);
+    return;
+  }
+  auto& hashes = listHashes();
+  thread_local quint64 uses = 0;
+  std::shared_ptr<const void> list = n.children.share();
+  const ListKey key{list.get(), origin.x(), origin.y()};
+  auto it = hashes.find(key);
+  if (it == hashes.end()) {
+    size_t sub = 0;
+    for (const LayoutNode& c : n.children) hashSubtree(c, origin, sub);
+    if (hashes.size() >= kListHashes)  // the least recently used goes
+      hashes.erase(std::min_element(hashes.begin(), hashes.end(),
+                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+    it = hashes.emplace(key, ListHash{std::move(list), sub, 0}).first;
+  }
+  it->second.used = ++uses;
+  h = qHashMulti(h, it->second.hash);
 }
 
 // What a subtree draws, short of its pixels: the nodes, where they are relative to
@@ -71,21 +106,7 @@ void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h) {
   const QRectF f = n.frame.translated(-origin);
   h = qHashMulti(h, quintptr(n.node.get()), f.x(), f.y(), f.width(), f.height(), n.value, n.ghost,
                  quintptr(n.textFit.get()), n.image.cacheKey(), quintptr(n.env.identity()));
-  if (!n.children.isShared()) {
-    for (const LayoutNode& c : n.children) hashSubtree(c, origin, h);
-    return;
-  }
-  std::list<ListHash>& hashes = listHashes();
-  std::shared_ptr<const void> list = n.children.share();
-  auto it = std::find_if(hashes.begin(), hashes.end(), [&](const ListHash& l) { return l.list == list && l.origin == origin; });
-  if (it == hashes.end()) {
-    size_t sub = 0;
-    for (const LayoutNode& c : n.children) hashSubtree(c, origin, sub);
-    it = remember(hashes, ListHash{std::move(list), origin, sub}, 64);
-  } else {
-    it = touch(hashes, it);
-  }
-  h = qHashMulti(h, it->hash);
+  hashChildren(n, origin, h);
 }
 
 constexpr qint64 kCachedLayerBytes = 12 * 1024 * 1024;
@@ -137,7 +158,7 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   // Kept across a moving origin (a clip growing around it): only the scale and
   // the subtree decide the pixels.
   size_t sig = qHashMulti(0, m.m11(), m.m22(), bounds.width(), bounds.height());
-  for (const LayoutNode& c : n.children) hashSubtree(c, bounds.topLeft(), sig);
+  hashChildren(n, bounds.topLeft(), sig);
   std::list<CachedLayer>& layers = cachedLayers();
   auto it = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.signature == sig; });
   if (it == layers.end()) {
