@@ -8,7 +8,8 @@
 //   - the opened notch with 5 and with 500 other games: a frame, and one
 //     pointer move over the strip,
 //   - CPU of one island refresh of the closed notch in a host: a score and
-//     its overs change, the view is built again, laid out and painted.
+//     its overs change, the view is built again, laid out and painted; and
+//     of one of the opened notch, its scores' pops included.
 // Built from the same source against older code too, so a run can set the
 // figures side by side: keep to the view layer's and the notch's public API.
 //   bench_ui_rows FIXTURES_DIR GAMES_JSON [frames]
@@ -259,6 +260,34 @@ double pollMicros(const NotchViewState& s, int polls) {
   return median(t);
 }
 
+// CPU of the whole process for one refresh of the opened, settled notch that
+// changes the batting side's score and overs, until its scores' pops settle
+// (median of `polls`), with the layouts and paints one took: a poll landing
+// while a moment shows the card.
+Cycle openPoll(const NotchViewState& s, int polls) {
+  NotchViewState state = s;
+  ui::Host host;
+  host.resize(400, 300);
+  host.setView([&state] { return openNotch(state).body(); });
+  PaintCounter counter;
+  host.installEventFilter(&counter);
+  host.show();
+  waitUntilSettled(host);
+  std::vector<double> t, layouts, paints;
+  for (int i = 0; i < polls + 2; ++i) {
+    state.props->localteamScore = QStringLiteral("%1/3").arg(100 + i);
+    state.props->localteamOvers = QStringLiteral("(%1.%2)").arg(10 + i / 6).arg(i % 6);
+    const int r0 = host.renderCount(), p0 = counter.paints;
+    const double c0 = cpuSeconds();
+    refresh(host);
+    if (i < 2) continue;  // the first polls warm the caches
+    t.push_back((cpuSeconds() - c0) * 1e6);
+    layouts.push_back(host.renderCount() - r0);
+    paints.push_back(counter.paints - p0);
+  }
+  return {median(t), median(layouts), median(paints)};
+}
+
 // Median microseconds of one pointer move over the strip of an opened, settled notch.
 double pointerMoveMicros(const NotchViewState& s, int moves) {
   ui::Host host;
@@ -305,6 +334,12 @@ int main(int argc, char** argv) {
   row("notch.pointer5.move", "us", [&] { return pointerMoveMicros(five, frames); });
   row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
   row("notch.poll.cpu", "us", [&] { return pollMicros(five, std::max(20, frames / 6)); });
+  if (wanted("notch.openpoll.cpu")) {
+    const Cycle c = openPoll(five, std::max(9, frames / 30));
+    print("notch.openpoll.cpu", "us", c.cpu);
+    print("notch.openpoll.layouts", "frames", c.layouts);
+    print("notch.openpoll.paints", "frames", c.paints);
+  }
   if (wanted("notch.openclose.cpu")) {
     // BENCH_CYCLES=N: a longer run for a profiler.
     const int cycles = std::max(1, qEnvironmentVariableIntValue("BENCH_CYCLES"));
