@@ -17,6 +17,7 @@ class IndicatorNode final : public Node {
   bool internable() const override { return true; }
   bool sameParams(const Node&) const override { return true; }
   bool readsStore() const override { return true; }
+  bool restless(const LayoutNode&) const override { return true; }
   bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
     n.value = std::fmod(ctx.store->now(), 1.0);
     ctx.slowlyAnimating = true;

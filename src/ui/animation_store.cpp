@@ -10,7 +10,14 @@ void AnimationStore::beginFrame(qreal nowSeconds) {
   for (auto& e : numbers_) e.touched = false;
 }
 
-void AnimationStore::endFrame() {
+void AnimationStore::endFrame(bool refreshed) {
+  if (refreshed) {
+    // Leaving views' fades end as in any frame; the rest stays.
+    for (auto it = transitions_.begin(); it != transitions_.end();)
+      it = it->appearing || transitionProgress(it.value(), now_) > 0.001 ? std::next(it) : transitions_.erase(it);
+    firstFrame_ = false;
+    return;
+  }
   for (auto it = springs_.begin(); it != springs_.end();) it = it->touched ? std::next(it) : springs_.erase(it);
   for (auto it = numbers_.begin(); it != numbers_.end();) it = it->touched ? std::next(it) : numbers_.erase(it);
   for (auto it = transitions_.begin(); it != transitions_.end();) {
@@ -153,16 +160,21 @@ std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, Q
     LayoutNode g = e.last;
     g.value = progress;
     g.ghost = true;
+    g.restless = true;
     animating_ = true;
     out.push_back(std::move(g));
   }
   return out;
 }
 
-bool AnimationStore::hasLeavers() const {
+bool AnimationStore::hasLeavers(const QStringList& under) const {
   if (firstFrame_) return false;
-  for (const TransitionEntry& e : transitions_)
-    if (!e.touched && e.appearing && !e.transition.isIdentity()) return true;
+  for (auto it = transitions_.begin(); it != transitions_.end(); ++it) {
+    const TransitionEntry& e = it.value();
+    if (e.touched || !e.appearing || e.transition.isIdentity()) continue;
+    for (const QString& p : under)
+      if (p.isEmpty() || it.key() == p || it.key().startsWith(p + QLatin1Char('/'))) return true;
+  }
   return false;
 }
 

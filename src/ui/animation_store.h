@@ -19,7 +19,10 @@ namespace tovlin::ui {
 class AnimationStore {
  public:
   void beginFrame(qreal nowSeconds);
-  void endFrame();
+  // `refreshed`: the frame brought the last layout up to date in place
+  // (ui::refresh), leaving the views at rest as they were: what it did not
+  // touch is still there.
+  void endFrame(bool refreshed = false);
   qreal now() const { return now_; }
   // True when a value is still moving: the host should render another frame.
   bool isAnimating() const { return animating_; }
@@ -40,9 +43,10 @@ class AnimationStore {
   // Records the laid-out view so it can fade out if it disappears.
   void rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
                               const LayoutNode& node);
-  // True when a view with a transition was laid out last frame and not this one
-  // (before endFrame): it starts leaving, and only a layout places its fade.
-  bool hasLeavers() const;
+  // True when a view with a transition under one of these id paths ("" for
+  // all) was laid out last frame and not this one (before endFrame): it starts
+  // leaving, and only a layout places its fade.
+  bool hasLeavers(const QStringList& under) const;
   // Views that disappeared under `parentPath` and are still leaving, moved with the parent.
   std::vector<LayoutNode> ghostsUnder(const QString& parentPath, QPointF parentOrigin);
 

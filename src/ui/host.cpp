@@ -129,7 +129,7 @@ void Host::layoutNow() {
     result_ = ui::layout(tree_, QSizeF(size()), o);
     ++renders_;
   }
-  store_.endFrame();
+  store_.endFrame(refreshed);
   ++frames_;
   const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(before, result_);
   // Areas are found when input needs them: frames laid out with no pointer

@@ -91,11 +91,12 @@ bool refresh(LayoutResult& r, const LayoutOptions& options) {
   ctx.store = options.store;
   ctx.loadImages = options.loadImages;
   ctx.env = r.env;
+  ctx.skipResting = true;
   LayoutResult next = r;  // shares every child list until a refresh changes one
-  if (next.live && !detail::refreshNode(next, ctx)) return false;
-  // A view that left (its parent placed again without it) has a fade to draw
-  // that only a layout places.
-  if (ctx.store->hasLeavers()) return false;
+  if (next.live && next.restless && !detail::refreshNode(next, ctx)) return false;
+  // A view that left (an animated reader placed its content again without it)
+  // has a fade to draw that only a layout places.
+  if (!ctx.replacedUnder.isEmpty() && ctx.store->hasLeavers(ctx.replacedUnder)) return false;
   for (const QUrl& url : std::as_const(ctx.imageUrls)) next.imageUrls.insert(url);
   const bool fast = ctx.animating || ctx.store->isAnimating();
   next.animating = fast || ctx.slowlyAnimating;

@@ -62,8 +62,10 @@ LayoutResult layout(const View& view, QSizeF canvas, const LayoutOptions& option
 // take their new values (a pop's scale, a transition's progress, a spinner's
 // step), leaving views their fades, and an animated reader whose value moved
 // places its own content again; everything else stays as it is, shared with
-// the result before. False when that does not hold (a view left, a moving
-// content changed size): lay out then, starting the store's frame again.
+// the result before; subtrees whose values are all at rest are not visited
+// (end the store's frame with `refreshed`). False when that does not hold (a
+// view left, a moving content changed size): lay out then, starting the
+// store's frame again.
 bool refresh(LayoutResult& result, const LayoutOptions& options);
 LayoutResult layout(const View& view, QSizeF canvas, TextMeasurer& measurer = defaultTextMeasurer(),
                     const Environment& env = {});

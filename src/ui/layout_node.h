@@ -75,6 +75,7 @@ struct LayoutNode {
   qreal value = 1;                          // pop scale, transition progress, scroll offset, spinner phase
   bool ghost = false;                       // a disappearing view still fading out
   bool live = false;                        // it or a node inside took a value from the animation store
+  bool restless = false;                    // it or a node inside shows a value still moving (Node::restless)
   bool readsBackdrop = false;               // it or a node inside paints from what lies under it
   std::shared_ptr<const detail::Node> node;
   Environment env;

@@ -214,15 +214,24 @@ void translate(LayoutNode& n, QPointF d) {
 
 }  // namespace
 
+namespace {
+bool restlessOf(const LayoutNode& n) {
+  if (n.node && n.node->restless(n)) return true;
+  const LayoutChildren& cs = std::as_const(n.children);
+  return std::any_of(cs.begin(), cs.end(), [](const LayoutNode& c) { return c.restless; });
+}
+}  // namespace
+
 bool refreshNode(LayoutNode& n, LayoutContext& ctx) {
   if (!n.node->refresh(n, ctx)) return false;
   updateBounds(n);
+  n.restless = restlessOf(n);
   return true;
 }
 
 bool refreshChanged(const LayoutNode& a, const LayoutNode& b) {
   return a.value != b.value || a.bounds != b.bounds || a.children.share() != b.children.share() ||
-         a.live != b.live || a.readsBackdrop != b.readsBackdrop;
+         a.live != b.live || a.readsBackdrop != b.readsBackdrop || a.restless != b.restless;
 }
 
 bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
@@ -233,7 +242,7 @@ bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
   // once if a kept placement shares it. A score at rest copies nothing.
   const LayoutChildren& kept = std::as_const(n.children);
   for (size_t i = 0; i < kept.size(); ++i) {
-    if (!kept[i].live) continue;
+    if (!kept[i].live || (ctx.skipResting && !kept[i].restless)) continue;
     LayoutNode c = kept[i];
     if (!refreshNode(c, ctx)) return false;
     if (refreshChanged(kept[i], c)) n.children[i] = std::move(c);
@@ -274,9 +283,11 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   updateBounds(out);
   out.live = ctx.store && node.readsStore();
   out.readsBackdrop = node.backdropReach() >= 0;
+  out.restless = out.live && node.restless(out);
   for (const LayoutNode& c : std::as_const(out.children)) {
     out.live = out.live || c.live;
     out.readsBackdrop = out.readsBackdrop || c.readsBackdrop;
+    out.restless = out.restless || c.restless;
   }
   if (retain && ctx.dynamic == dynamic) {
     QList<QUrl> shown = ctx.imageLog.mid(images);

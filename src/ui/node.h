@@ -56,6 +56,12 @@ struct LayoutContext {
   // The proposal each animated reader was asked with: one asked two ways may
   // answer one of them differently as it moves (unrefreshable then).
   QHash<const Node*, Proposal> animatedAsked;
+  // A refresh of the host's last layout: subtrees whose values are all at rest
+  // are left as they are (their store entries stay for the frame).
+  bool skipResting = false;
+  // Id paths under which an animated reader placed its content again this
+  // refresh: views under them may have left.
+  QStringList replacedUnder;
   // Counts answers that follow from more than the tree, the proposal and the
   // environment (content built from time or images, leaving views): what was
   // worked out while it grew is not kept for the next layout.
@@ -147,6 +153,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // Brings a kept placement up to date with the store (a live node: its values,
   // and the store's record that it is still there); false when it no longer holds.
   virtual bool refresh(LayoutNode& n, LayoutContext& ctx) const;
+  // Its value is still moving: a pop or a transition on its way, a spring not
+  // at its target, a spinner. A value at rest stays there while only time
+  // moves (it moves again only with a change of the tree).
+  virtual bool restless(const LayoutNode& n) const { return false; }
   virtual void paint(const LayoutNode& n, PaintContext& pc) const;
   // What of n.value painting reads: two placements that differ only in values
   // with the same answer draw the same pixels (a clamped progress, a spinner's step).

@@ -124,17 +124,19 @@ class AnimatedNode final : public BuilderNode {
     ctx.stackAxis = n.stackAxis;
     const qreal v = value(ctx);
     if (v == n.value) return refreshChildren(n, ctx);
-    const NodePtr c = content(n.proposal, ctx);
-    const Proposal cp = childProposal(n.proposal, ctx);
-    const QSizeF cs = c->size(cp, ctx);
-    const QRectF last = std::as_const(n.children).front().frame;
-    if (cs != last.size()) return false;
-    LayoutNode placed = placeNode(*c, QRectF(last.topLeft(), cs), cp, ctx);
-    n.readsBackdrop = placed.readsBackdrop;
-    n.children.clear();
-    n.children.push_back(std::move(placed));
-    n.value = v;
-    return true;
+    // Placed again whole: every view inside takes its value, and any that is
+    // no longer there is found leaving.
+    const bool skip = ctx.skipResting;
+    ctx.skipResting = false;
+    ctx.replacedUnder.append(n.idPath);
+    const bool held = replace(n, v, ctx);
+    ctx.skipResting = skip;
+    return held;
+  }
+  bool restless(const LayoutNode& n) const override {
+    const qreal rest = std::clamp(target_, lo_, hi_);
+    // Held at a bound it overshoots, a lightly damped spring may still come back.
+    return n.value != rest || ((rest == lo_ || rest == hi_) && !settlesPastBounds());
   }
   std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
     ++ctx.unrefreshable;  // a guide of moving content may move while the size stays
@@ -151,6 +153,19 @@ class AnimatedNode final : public BuilderNode {
   }
 
  private:
+  bool replace(LayoutNode& n, qreal v, LayoutContext& ctx) const {
+    const NodePtr c = content(n.proposal, ctx);
+    const Proposal cp = childProposal(n.proposal, ctx);
+    const QSizeF cs = c->size(cp, ctx);
+    const QRectF last = std::as_const(n.children).front().frame;
+    if (cs != last.size()) return false;
+    LayoutNode placed = placeNode(*c, QRectF(last.topLeft(), cs), cp, ctx);
+    n.readsBackdrop = placed.readsBackdrop;
+    n.children.clear();
+    n.children.push_back(std::move(placed));
+    n.value = v;
+    return true;
+  }
   void asked(const Proposal& p, LayoutContext& ctx) const {
     const auto it = ctx.animatedAsked.constFind(this);
     if (it == ctx.animatedAsked.constEnd()) ctx.animatedAsked.insert(this, p);

@@ -555,6 +555,7 @@ class TransitionNode final : public ModifierNode {
     appear(n, ctx, [&] { held = refreshChildren(n, ctx); });
     return held;
   }
+  bool restless(const LayoutNode& n) const override { return n.ghost || n.value != 1; }
   qreal paintedValue(const LayoutNode& n) const override {
     const qreal p = qBound(0.0, n.value, 1.0);
     if (p >= 0.999) return 1;
@@ -637,6 +638,7 @@ class PopNode final : public ModifierNode {
   QTransform transform(const LayoutNode& n) const override {
     return n.value == 1 ? QTransform() : scaleAbout(n.frame.center(), n.value, n.value);
   }
+  bool restless(const LayoutNode& n) const override { return n.value != 1; }
   void paint(const LayoutNode& n, PaintContext& pc) const override { paintTransformed(n, pc, transform(n)); }
 
  private:

@@ -12,6 +12,7 @@
 #include "ui/render.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,13 +349,10 @@ class TestNotchView : public QObject {
   // the shape the panel's input follows is the same.
   void refreshedFramesPaintAsLaidOut() {
     ui::ensureFontsLoaded();
+    QFile chase(QStringLiteral(TOVLIN_ISLAND_FIXTURES "/t20_chase.json"));
+    QVERIFY(chase.open(QIODevice::ReadOnly));
     NotchView v = view(false);
-    FenwaPropsBridge p = props();
-    p.variant = "rich";
-    p.activePlayers = FenwaPropsBridge::ActivePlayersDTO{};
-    p.activePlayers->onStrike = FenwaPropsBridge::ActivePlayerDTO{};
-    p.activePlayers->onStrike->name = "V Kohli";
-    v.state.props = p;
+    v.state.props = FenwaPropsBridge::decode(chase.readAll());
     for (int i = 0; i < 3; ++i) v.state.others.push_back(game(10 + i, "ENG", "NZ"));
     for (const qreal scale : {1.0, 2.0}) {
       ui::AnimationStore laid, refreshed;
@@ -376,23 +374,28 @@ class TestNotchView : public QObject {
       };
       qreal now = 0;
       int frames = 0, refreshes = 0;
-      // Opened, closed, and opened again before the closing ends.
-      for (const auto& [open, most] : {std::pair{false, 200}, {true, 200}, {false, 200}, {true, 12}, {false, 200}}) {
-        v.open = open;
+      // Opened, a score that pops while open, closed, and opened again before
+      // the closing ends.
+      struct Phase { bool open; const char* score; int most; };
+      for (const Phase& phase : {Phase{false, "142/3", 200}, {true, "142/3", 200}, {true, "146/3", 200},
+                                 {false, "146/3", 200}, {true, "146/3", 12}, {false, "146/3", 200}}) {
+        v.open = phase.open;
+        v.state.props->localteamScore = phase.score;
         const ui::View tree = v.body();
         ui::LayoutResult kept;
-        for (int f = 0; f < most; ++f, now += 0.016, ++frames) {
+        for (int f = 0; f < phase.most; ++f, now += 0.016, ++frames) {
           laid.beginFrame(now);
           const ui::LayoutResult whole = ui::layout(tree, size, a);
           laid.endFrame();
           refreshed.beginFrame(now);
-          if (f > 0 && ui::refresh(kept, b)) {
+          const bool inPlace = f > 0 && ui::refresh(kept, b);
+          if (inPlace) {
             ++refreshes;
           } else {
             refreshed.beginFrame(now);
             kept = ui::layout(tree, size, b);
           }
-          refreshed.endFrame();
+          refreshed.endFrame(inPlace);
           QCOMPARE(kept.animating, whole.animating);
           QCOMPARE(kept.shapePath(NotchView::kShapeId), whole.shapePath(NotchView::kShapeId));
           if (picture(kept) != picture(whole)) QFAIL(qPrintable(QStringLiteral("frame %1 at scale %2 differs").arg(frames).arg(scale)));
