@@ -13,7 +13,7 @@ namespace {
 
 QRegion regionOf(const QPainterPath& path, qreal scale) {
   QRegion region;
-  for (const QPolygonF& p : QTransform::fromScale(scale, scale).map(path).toFillPolygons())
+  for (const QPolygonF& p : path.toFillPolygons(QTransform::fromScale(scale, scale)))
     region += QRegion(p.toPolygon(), Qt::WindingFill);
   return region;
 }
@@ -76,7 +76,9 @@ void NotchPanel::applyShape(bool askCompositor) {
   if (x11::available()) {
     // A round trip: once per opening or closing, not at each of its frames.
     if (askCompositor) composited_ = x11::compositorActive(winId());
-    x11::setShapes(winId(), device, !composited_);
+    // A later frame's shape goes out with its pixels: the frame is painted and
+    // flushed right after it (one write to the server, not two).
+    x11::setShapes(winId(), device, !composited_, askCompositor);
   } else {
     // Other platforms: the window mask is their input region.
     composited_ = true;

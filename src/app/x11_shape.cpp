@@ -82,7 +82,7 @@ bool compositorActive(WId window) {
   return owned;
 }
 
-void setShapes(WId window, const QRegion& region, bool bounding) {
+void setShapes(WId window, const QRegion& region, bool bounding, bool flush) {
   xcb_connection_t* c = connection();
   if (!c) return;
   std::vector<xcb_rectangle_t> rects;
@@ -99,7 +99,7 @@ void setShapes(WId window, const QRegion& region, bool bounding) {
   } else {
     xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, w, 0, 0, XCB_PIXMAP_NONE);
   }
-  xcb_flush(c);
+  if (flush) xcb_flush(c);
 }
 
 }  // namespace tovlin::x11

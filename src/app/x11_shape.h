@@ -15,7 +15,9 @@ bool compositorActive(WId window);
 
 // Input shape of `window` = `region` (device pixels, window coordinates).
 // With `bounding`, the bounding shape too (drawn area = region); without, the
-// bounding shape is reset to the whole window.
-void setShapes(WId window, const QRegion& region, bool bounding);
+// bounding shape is reset to the whole window. Without `flush` the requests
+// wait for the next flush of the connection (the frame's own, when it is
+// painted right after).
+void setShapes(WId window, const QRegion& region, bool bounding, bool flush = true);
 
 }  // namespace tovlin::x11

@@ -214,12 +214,15 @@ void Host::paintEvent(QPaintEvent* e) {
   const QRect widget(QPoint(), QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
   QPoint offset;
   if (const QImage* target = backingImage(*this, &offset)) {
+    const bool clearedByQt = target->hasAlphaChannel() && dpr == std::floor(dpr);
     for (const QRect& r : e->region()) {
       const QRect px = (devicePixels(r, dpr) & widget).translated(offset) & target->rect();
       if (px.isEmpty()) continue;
       QImage part = pixelsOf(*target, px);
       part.setDevicePixelRatio(dpr);
-      part.fill(Qt::transparent);
+      // A store with alpha was cleared where Qt asks; at a fractional scale
+      // the rounded rectangle may reach a row past what it cleared.
+      if (!clearedByQt) part.fill(Qt::transparent);
       QPainter p(&part);
       p.translate(-QPointF(px.topLeft() - offset) / dpr);
       paint(result_, p);
