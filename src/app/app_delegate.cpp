@@ -204,11 +204,14 @@ void AppDelegate::applicationDidFinishLaunching() {
   listTimer_->start(options_.listInterval);
   // While refreshes fail, redraw now and then: the stale mark appears after
   // its delay and its "Updated … ago" counts up without a reply to wait for.
+  // It runs only then: a healthy notch wakes for its polls alone.
   auto* staleTick = new QTimer(this);
-  connect(staleTick, &QTimer::timeout, this, [this] {
-    if (model_.health().failingSince()) model_.sendWillChange();
+  staleTick->setInterval(std::chrono::seconds(5));
+  connect(staleTick, &QTimer::timeout, &model_, &NotchModel::sendWillChange);
+  connect(&model_, &NotchModel::healthChanged, staleTick, [this, staleTick] {
+    if (!model_.health().failingSince()) staleTick->stop();
+    else if (!staleTick->isActive()) staleTick->start();
   });
-  staleTick->start(std::chrono::seconds(5));
 
   islandTimer_ = new QTimer(this);
   connect(islandTimer_, &QTimer::timeout, this, &AppDelegate::refreshIsland);
