@@ -353,14 +353,25 @@ void boxBlur(std::vector<QRgb>& px, int w, int h, int r, bool rows) {
 
 namespace {
 // The antialiased coverage of `path` (device transform `m`) over the device
-// pixels `area`, in the alpha of an image of the area's size.
+// pixels `area`, in the alpha of the top left of the image returned. A curved
+// clip's corners are asked for every frame: small ones are filled on one kept
+// image, whose paint engine (and the engine's buffers) stays with it, instead
+// of a new engine every time.
 QImage coverage(const QPainterPath& path, const QTransform& m, const QRect& area) {
-  QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
-  cover.fill(Qt::transparent);
-  QPainter cp(&cover);
-  cp.setRenderHint(QPainter::Antialiasing);
-  cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
-  cp.fillPath(path, Qt::black);
+  constexpr int kKeptSide = 128;
+  thread_local QImage* kept = new QImage();  // never destroyed: used until thread exit
+  const bool small = area.width() <= kKeptSide && area.height() <= kKeptSide;
+  if (small && kept->isNull()) *kept = QImage(kKeptSide, kKeptSide, QImage::Format_ARGB32_Premultiplied);
+  QImage cover = small ? std::move(*kept) : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < area.height(); ++y) std::memset(cover.scanLine(y), 0, size_t(area.width()) * 4);
+  {
+    QPainter cp(&cover);
+    cp.setClipRect(QRect(QPoint(0, 0), area.size()));
+    cp.setRenderHint(QPainter::Antialiasing);
+    cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
+    cp.fillPath(path, Qt::black);
+  }
+  if (small) *kept = cover;  // shared until the caller is done with it
   return cover;
 }
 
