@@ -260,8 +260,7 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
                         const ui::Shape shape = notchShape(lerp(kClosedRadius, kOpenRadius, p));
                         return ui::CustomLayout(std::make_shared<NotchFrame>(closed, p, isExpanded), children)
                             .background(background)
-                            .clipShape(shape)
-                            .contentShape(shape)
+                            .clipShape(shape)  // also the shape hover, taps and the panel's input follow
                             .onHover(hover)
                             .onTap(tap)
                             .onSecondaryTap(menu)
