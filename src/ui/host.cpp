@@ -76,6 +76,9 @@ void Host::setEnvironment(const Environment& env) {
 void Host::invalidate() {
   rebuild_ = true;
   dirty_ = true;
+  // While frames run, a change (a crest arriving mid-opening, a poll) is laid
+  // out by the next frame, not by a layout and a paint of its own between two.
+  if (animating_ && frameTimer_.isActive() && frameTimer_.remainingTime() <= kFrameMs) return;
   if (!layoutSoon_.isActive()) layoutSoon_.start();
 }
 

@@ -18,6 +18,7 @@ class TestHost : public QObject {
   void hoverFollowsTheLayout();
   void regionOfAShape();
   void animationRunsThenStops();
+  void changesWhileAnimatingWaitForTheNextFrame();
   void rerendersOnlyForItsImages();
   void wheelScrollsAndStaysInRange();
   void dragScrollsWhereTheViewIsDrawn();
@@ -148,6 +149,37 @@ void TestHost::animationRunsThenStops() {
   QVERIFY(host.renderCount() > start + 3);
   QCOMPARE(host.lastLayout().findId("shape")->frame.width(), 400.0);
   QCOMPARE(builds, 2);  // frames lay out the tree of the last change again, they do not build a new one
+}
+
+// A change while frames run (a crest arriving mid-opening) is laid out by the
+// next frame, not by a layout and a paint of its own between two frames.
+void TestHost::changesWhileAnimatingWaitForTheNextFrame() {
+  Host host;
+  host.resize(400, 40);
+  bool open = false;
+  int builds = 0;
+  host.setView([&] {
+    ++builds;
+    return Animated("w", open ? 400 : 300, {0.6, 1.0}, [](qreal w) { return Color(Qt::black).frame(w, 40).id("shape"); });
+  });
+  host.show();
+  host.layoutNow();
+  open = true;
+  host.invalidate();
+  host.layoutNow();
+  QVERIFY(host.isAnimating());
+  const int renders = host.renderCount(), built = builds;
+  for (int i = 0; i < 5; ++i) {
+    host.invalidate();
+    QCoreApplication::processEvents();
+  }
+  QVERIFY(host.renderCount() <= renders + 2);  // a frame or two may come due meanwhile
+  QTRY_VERIFY(builds > built);
+  QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+  QCOMPARE(host.lastLayout().findId("shape")->frame.width(), 400.0);
+  const int settled = builds;
+  host.invalidate();  // settled: laid out on the next turn of the loop
+  QTRY_COMPARE(builds, settled + 1);
 }
 
 void TestHost::rerendersOnlyForItsImages() {
