@@ -8,8 +8,9 @@
 //   - the opened notch with 5 and with 500 other games: a frame, and one
 //     pointer move over the strip,
 //   - CPU of one island refresh of the closed notch in a host: a score and
-//     its overs change, the view is built again, laid out and painted; and
-//     of one of the opened notch, its scores' pops included.
+//     its overs change, the view is built again, laid out and painted; of one
+//     that shows nothing new (the view gives back its tree); and of one of the
+//     opened notch, its scores' pops included.
 // Built from the same source against older code too, so a run can set the
 // figures side by side: keep to the view layer's and the notch's public API.
 //   bench_ui_rows FIXTURES_DIR GAMES_JSON [frames]
@@ -260,6 +261,27 @@ double pollMicros(const NotchViewState& s, int polls) {
   return median(t);
 }
 
+// CPU of the whole process for one refresh of a settled, closed notch whose
+// view gives back the tree it has (median of `polls`): a poll whose reply
+// shows nothing new, as most are between two balls.
+double samePollMicros(const NotchViewState& s, int polls) {
+  NotchView v;
+  v.state = s;
+  const ui::View tree = v.body();
+  ui::Host host;
+  host.resize(400, 300);
+  host.setView([tree] { return tree; });
+  host.show();
+  waitUntilSettled(host);
+  std::vector<double> t;
+  for (int i = 0; i < polls + 3; ++i) {
+    const double c0 = cpuSeconds();
+    refresh(host);
+    if (i >= 3) t.push_back((cpuSeconds() - c0) * 1e6);
+  }
+  return median(t);
+}
+
 // CPU of the whole process for one refresh of the opened, settled notch that
 // changes the batting side's score and overs, until its scores' pops settle
 // (median of `polls`), with the layouts and paints one took: a poll landing
@@ -334,6 +356,7 @@ int main(int argc, char** argv) {
   row("notch.pointer5.move", "us", [&] { return pointerMoveMicros(five, frames); });
   row("notch.pointer500.move", "us", [&] { return pointerMoveMicros(many, frames); });
   row("notch.poll.cpu", "us", [&] { return pollMicros(five, std::max(20, frames / 6)); });
+  row("notch.samepoll.cpu", "us", [&] { return samePollMicros(five, std::max(20, frames / 6)); });
   if (wanted("notch.openpoll.cpu")) {
     const Cycle c = openPoll(five, std::max(9, frames / 30));
     print("notch.openpoll.cpu", "us", c.cpu);

@@ -185,6 +185,10 @@ std::optional<qreal> AnimationStore::number(const QString& key) {
   return it->value;
 }
 
-void AnimationStore::setNumber(const QString& key, qreal v) { numbers_[key] = {v, true}; }
+void AnimationStore::setNumber(const QString& key, qreal v) {
+  auto it = numbers_.find(key);
+  if (it == numbers_.end() || it->value != v) ++numberChanges_;
+  numbers_[key] = {v, true};
+}
 
 }  // namespace tovlin::ui

@@ -53,6 +53,8 @@ class AnimationStore {
   // Plain numbers (scroll offsets, measured widths); kept while their view is laid out.
   std::optional<qreal> number(const QString& key);
   void setNumber(const QString& key, qreal v);
+  // Counts the numbers set to a new value: a layout of the same tree reads them.
+  quint64 numberChanges() const { return numberChanges_; }
 
  private:
   struct SpringEntry {
@@ -80,6 +82,7 @@ class AnimationStore {
   QHash<QString, SpringEntry> springs_;
   QHash<QString, TransitionEntry> transitions_;
   QHash<QString, NumberEntry> numbers_;
+  quint64 numberChanges_ = 0;
 };
 
 }  // namespace tovlin::ui

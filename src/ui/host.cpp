@@ -1,5 +1,6 @@
 #include "ui/host.h"
 
+#include "ui/font_registry.h"
 #include "ui/image_cache.h"
 #include "ui/input_node.h"
 #include "ui/node.h"
@@ -99,9 +100,28 @@ void Host::requestPaint(const QRectF& damage) {
   if (animating_ && !painting_ && isVisible()) repaint(points); else update(points);
 }
 
+// What a settled layout of the same tree reads besides the tree.
+Host::LaidWith Host::laidWith() const {
+  return {detail::imageCacheChanges(), store_.numberChanges(), fontDatabaseGeneration(), measurer_, size(),
+          devicePixelRatioF()};
+}
+
 void Host::layoutNow() {
   if (!dirty_) return;
   dirty_ = false;
+  bool rebuilt = false;
+  if (rebuild_) {
+    View next = build_ ? build_() : View();
+    rebuild_ = false;
+    rebuilt = true;
+    // The view gave back the tree it gave last (what it shows did not change:
+    // the same scores again) and nothing else a layout reads moved: the
+    // settled layout stands, and nothing is laid out or painted.
+    if (next.node() && next.node() == tree_.node() && !animating_ && !store_.isAnimating() && !fullPaint_ &&
+        layoutEnvScale_ == devicePixelRatioF() && result_.canvas == QSizeF(size()) && laidWith_ == laidWith())
+      return;
+    tree_ = std::move(next);
+  }
   const qreal now = clock_.nsecsElapsed() / 1e9;
   store_.beginFrame(now);
   LayoutOptions o;
@@ -118,21 +138,18 @@ void Host::layoutNow() {
   // Only time moved: the last layout takes the store's new values in place.
   // The frame that settles is laid out whole, so what the layout cache keeps
   // is what the settled tree uses.
-  bool refreshed = !rebuild_ && sameScale && result_.canvas == QSizeF(size()) && ui::refresh(result_, o);
+  bool refreshed = !rebuilt && sameScale && result_.canvas == QSizeF(size()) && ui::refresh(result_, o);
   if (refreshed && !result_.animating && !store_.isAnimating()) {
     result_ = before;
     refreshed = false;
   }
   if (!refreshed) {
-    if (rebuild_) {
-      tree_ = build_ ? build_() : View();
-      rebuild_ = false;
-    }
-    store_.beginFrame(now);  // a refresh that did not hold may have touched part of it
+    if (!rebuilt) store_.beginFrame(now);  // a refresh that did not hold may have touched part of it
     result_ = ui::layout(tree_, QSizeF(size()), o);
     ++renders_;
   }
   store_.endFrame(refreshed);
+  laidWith_ = laidWith();
   ++frames_;
   const QRectF damage = fullPaint_ ? QRectF(rect()) : paintDamage(before, result_);
   // Areas are found when input needs them: frames laid out with no pointer

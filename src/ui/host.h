@@ -92,6 +92,15 @@ class Host : public QWidget {
     bool moving = false;
   };
   static constexpr qreal kDragSlop = 4;
+  struct LaidWith {
+    quint64 images = 0, numbers = 0;
+    int fonts = -1;
+    TextMeasurer* measurer = nullptr;
+    QSize size;
+    qreal scale = 0;
+    bool operator==(const LaidWith&) const = default;
+  };
+  LaidWith laidWith() const;
   void collectAreas() const;
   void nextFrame();
   // Asks Qt to repaint what the last layout changed, in widget points.
@@ -111,6 +120,7 @@ class Host : public QWidget {
   qreal layoutEnvScale_ = 0;
   View tree_;
   bool rebuild_ = true;
+  LaidWith laidWith_;          // what the last layout read besides tree_
   LayoutResult result_;
   bool fullPaint_ = true;      // nothing painted yet, or resized: the whole widget is damage
   bool paintPending_ = false;  // asked Qt for a paint that has not come yet

@@ -20,6 +20,7 @@ class TestHost : public QObject {
   void animationRunsThenStops();
   void changesWhileAnimatingWaitForTheNextFrame();
   void rerendersOnlyForItsImages();
+  void theSameTreeLaysOutNothing();
   void wheelScrollsAndStaysInRange();
   void dragScrollsWhereTheViewIsDrawn();
   void spinnerAsksForFewFrames();
@@ -197,6 +198,46 @@ void TestHost::rerendersOnlyForItsImages() {
   emit ImageCache::instance().imageArrived(mine);
   host.layoutNow();
   QCOMPARE(host.renderCount(), renders + 1);
+}
+
+// A change that gives back the tree the host has (a poll with the same
+// scores) lays out and paints nothing; what else a layout reads still counts.
+void TestHost::theSameTreeLaysOutNothing() {
+  Host host;
+  host.resize(200, 40);
+  const View tree = ScrollView(Axis::Horizontal, Text("a line far longer than its window").id("line")).id("strip");
+  int builds = 0, paints = 0;
+  host.setView([&] {
+    ++builds;
+    return tree;
+  });
+  QObject::connect(&host, &Host::painted, [&] { ++paints; });
+  host.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+  QTRY_VERIFY(paints > 0);
+  const int renders = host.renderCount(), painted = paints;
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(builds, 2);
+  QCOMPARE(host.renderCount(), renders);
+  QCoreApplication::processEvents();
+  QCOMPARE(paints, painted);
+  const QString key = scrollKey(host.lastLayout().findId("strip")->idPath);
+  host.animations().setNumber(key, 30);  // a scroll offset
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 1);
+  ImageCache::instance().clear();  // what images show may have changed
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 2);
+  host.setEnvironment(Environment().withColorScheme(ColorScheme::Dark));
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 3);
+  host.invalidate();
+  host.layoutNow();
+  QCOMPARE(host.renderCount(), renders + 3);
+  QTRY_VERIFY(paints > painted);
 }
 
 void TestHost::wheelScrollsAndStaysInRange() {
