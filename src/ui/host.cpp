@@ -176,6 +176,9 @@ void Host::layoutNow() {
 // Once settled, on the turn of the loop after the last paint: never inside one.
 void Host::releaseMemory() {
   if (animating_) return;  // its own settling comes back here
+  // Lists of layouts gone would outlive them here.
+  bareLists_.clear();
+  bareHeld_.clear();
   if (releasePending_) {
     releasePending_ = false;
     detail::releaseFrameMemory();
@@ -299,23 +302,31 @@ QString areaKey(const LayoutNode& n, const InputNode* in, QHash<QString, int>& c
 }  // namespace
 
 // The areas of a layout, computed once, when input first asks after the
-// layout: a pointer move only tests them, at any number of nodes.
+// layout: a pointer move only tests them, at any number of nodes. A child list
+// that held no area last time and is shared with this layout (a refreshed
+// frame copies only the lists on the path to what moved) holds none now: the
+// frames of an opening under the pointer walk the path, not the card.
 void Host::collectAreas() const {
   if (!areasStale_) return;
   areasStale_ = false;
   areas_.clear();
   QHash<QString, int> counters;  // per id path, so areas elsewhere do not shift the keys
-  std::function<void(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
+  const std::unordered_set<const void*> wasBare = std::move(bareLists_);
+  bareLists_.clear();
+  std::vector<std::shared_ptr<const void>> held;  // what bareLists_ points at stays allocated
+  std::function<bool(const LayoutNode&, const QTransform&)> walk = [&](const LayoutNode& n, const QTransform& parent) {
+    if (n.ghost) return false;  // leaving views take no input
     const QTransform t = (n.node ? n.node->transform(n) : QTransform()) * parent;
-    if (n.ghost) return;  // leaving views take no input
+    bool found = false;
     if (n.kind == NodeKind::Input) {
       const auto* in = static_cast<const InputNode*>(n.node.get());
-      if (in->type == InputNode::Type::HitTesting && !in->hitTesting) return;
+      if (in->type == InputNode::Type::HitTesting && !in->hitTesting) return false;
       if (isPointerArea(in)) {
         QPainterPath shape;
         if (auto o = outlineDown(n)) shape = *o; else shape.addRect(n.frame);
         shape = t.map(shape);
         areas_.push_back({areaKey(n, in, counters), shape, shape.boundingRect(), in, {}});
+        found = true;
       }
     }
     if (const std::optional<Axis> axis = scrollAxis(n)) {
@@ -324,10 +335,21 @@ void Host::collectAreas() const {
       shape = t.map(shape);
       const QString key = scrollKey(n.idPath);
       areas_.push_back({key, shape, shape.boundingRect(), nullptr, key, *axis});
+      found = true;
     }
-    for (const LayoutNode& c : n.children) walk(c, t);
+    if (n.children.empty()) return found;
+    std::shared_ptr<const void> list = n.children.share();
+    bool inside = false;
+    if (!wasBare.count(list.get()))
+      for (const LayoutNode& c : n.children) inside = walk(c, t) || inside;
+    if (!inside) {
+      bareLists_.insert(list.get());
+      held.push_back(std::move(list));
+    }
+    return found || inside;
   };
   walk(result_, QTransform());
+  bareHeld_ = std::move(held);
 }
 
 std::vector<const Host::Area*> Host::areasAt(QPointF pt) const {

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <unordered_set>
+
 namespace tovlin::ui {
 
 namespace detail { class InputNode; }
@@ -132,6 +135,10 @@ class Host : public QWidget {
   // Of result_, in paint order; collected on first use after each layout.
   mutable std::vector<Area> areas_;
   mutable bool areasStale_ = true;
+  // Child lists of the last collected layout that hold no areas, held so no
+  // other list takes their address.
+  mutable std::unordered_set<const void*> bareLists_;
+  mutable std::vector<std::shared_ptr<const void>> bareHeld_;
   bool dirty_ = true;
   int renders_ = 0;
   int frames_ = 0;
