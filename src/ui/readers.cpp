@@ -138,6 +138,9 @@ class AnimatedNode final : public BuilderNode {
     // Held at a bound it overshoots, a lightly damped spring may still come back.
     return n.value != rest || ((rest == lo_ || rest == hi_) && !settlesPastBounds());
   }
+  // The value only chooses the content, which draws everything: damage is
+  // found in it, not the whole area it may take at any value.
+  qreal paintedValue(const LayoutNode&) const override { return 0; }
   std::optional<qreal> explicitGuide(Guide g, QSizeF s, const Proposal& p, LayoutContext& ctx) const override {
     ++ctx.unrefreshable;  // a guide of moving content may move while the size stays
     return BuilderNode::explicitGuide(g, s, p, ctx);
