@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace tovlin::ui {
 
@@ -223,6 +224,29 @@ QRect devicePixels(const QRect& points, qreal dpr) {
   return QRectF(QPointF(points.topLeft()) * dpr, QSizeF(points.size()) * dpr).toAlignedRect();
 }
 
+// The device pixels wholly inside `points`.
+QRect innerPixels(const QRectF& points, qreal dpr) {
+  if (points.isEmpty()) return {};
+  const QRectF d(points.topLeft() * dpr, points.size() * dpr);
+  return QRect(QPoint(int(std::ceil(d.left())), int(std::ceil(d.top()))),
+               QPoint(int(std::floor(d.right())) - 1, int(std::floor(d.bottom())) - 1));
+}
+
+// Clears `part` (the store's pixels `px`) to transparent but where `keep` lies.
+void clearAround(QImage& part, const QRect& px, const QRect& keep) {
+  const QRect k = keep & px;
+  if (k.isEmpty()) return part.fill(Qt::transparent);
+  auto clear = [&](const QRect& r) {
+    if (r.isEmpty()) return;
+    const QRect in = r.translated(-px.topLeft());
+    for (int y = in.top(); y <= in.bottom(); ++y) std::memset(part.scanLine(y) + in.left() * 4, 0, size_t(in.width()) * 4);
+  };
+  clear(QRect(QPoint(px.left(), px.top()), QPoint(px.right(), k.top() - 1)));
+  clear(QRect(QPoint(px.left(), k.bottom() + 1), QPoint(px.right(), px.bottom())));
+  clear(QRect(QPoint(px.left(), k.top()), QPoint(k.left() - 1, k.bottom())));
+  clear(QRect(QPoint(k.right() + 1, k.top()), QPoint(px.right(), k.bottom())));
+}
+
 }  // namespace
 
 // Painted straight into the backing store, only where Qt asks (it has cleared
@@ -238,6 +262,8 @@ void Host::paintEvent(QPaintEvent* e) {
   QPoint offset;
   if (const QImage* target = backingImage(*this, &offset)) {
     const bool clearedByQt = target->hasAlphaChannel() && dpr == std::floor(dpr);
+    // What the frame paints opaque first needs no clearing (most of an open notch).
+    const QRect opaque = innerPixels(detail::opaqueArea(result_), dpr).translated(offset);
     for (const QRect& r : e->region()) {
       const QRect px = (devicePixels(r, dpr) & widget).translated(offset) & target->rect();
       if (px.isEmpty()) continue;
@@ -245,7 +271,7 @@ void Host::paintEvent(QPaintEvent* e) {
       part.setDevicePixelRatio(dpr);
       // A store with alpha was cleared where Qt asks; at a fractional scale
       // the rounded rectangle may reach a row past what it cleared.
-      if (!clearedByQt) part.fill(Qt::transparent);
+      if (!clearedByQt) clearAround(part, px, opaque);
       QPainter p(&part);
       p.translate(-QPointF(px.topLeft() - offset) / dpr);
       paint(result_, p);

@@ -175,6 +175,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // Where a leaf's pixels can fall (points): its bounds, or less (a glow fills
   // only its circle's box).
   virtual QRectF paintedArea(const LayoutNode& n) const { return n.bounds; }
+  // Where the first thing the node paints covers every pixel with an opaque
+  // one, whatever lay there (points; empty: nowhere known). Nodes that pass
+  // their first child's painting through are walked by opaqueArea() below.
+  virtual QRectF firstOpaqueArea(const LayoutNode& n) const { return {}; }
 
   virtual double priority() const { return 0; }
   virtual bool isEmpty() const { return false; }
@@ -238,6 +242,9 @@ std::optional<qreal> guideOfChildren(Guide g, size_t count, const std::function<
 // Painting helpers shared by nodes.
 void paintNode(const LayoutNode& n, PaintContext& pc);
 void paintChildren(const LayoutNode& n, PaintContext& pc);
+// Where what n paints first covers the pixels opaquely (points): what lay
+// under them is never seen there, so a target need not be cleared there first.
+QRectF opaqueArea(const LayoutNode& n);
 // Paints `content` into an offscreen layer covering `bounds` (canvas points),
 // lets `finish` work on the layer's painter (masks), then composites it with `opacity`.
 void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity,

@@ -49,6 +49,18 @@ void paintLayer(PaintContext& pc, const QRectF& bounds, qreal opacity, const std
   giveImage(std::move(layer));
 }
 
+QRectF opaqueArea(const LayoutNode& n) {
+  if (!n.node || n.ghost || !n.node->transform(n).isIdentity()) return {};
+  switch (n.kind) {
+    // These paint their children as they are, in order: the first child first.
+    case NodeKind::Stack: case NodeKind::ZStack: case NodeKind::CustomLayout: case NodeKind::Reader:
+    case NodeKind::Padding: case NodeKind::Frame: case NodeKind::FixedSize: case NodeKind::Priority:
+    case NodeKind::Id: case NodeKind::Environment: case NodeKind::Input:
+      return n.children.empty() ? QRectF() : opaqueArea(n.children[0]);
+    default: return n.node->firstOpaqueArea(n);
+  }
+}
+
 namespace {
 
 // The hashes of kept child lists (placements kept from layout to layout), by

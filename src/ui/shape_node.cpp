@@ -33,6 +33,11 @@ class ShapeNode final : public detail::Node {
     const std::optional<QRectF> glow = detail::glowBox(paint_, n.frame);
     return glow ? *glow & n.bounds : n.bounds;
   }
+  QRectF firstOpaqueArea(const LayoutNode& n) const override {
+    if (mode_ != Mode::Fill || shape_.kind() != Shape::Kind::Rectangle || paint_.isNone()) return {};
+    const Paint paint = paint_.resolved(n.env.colorScheme());
+    return paint.kind() == Paint::Kind::Solid && paint.color().alpha() == 255 ? n.frame : QRectF();
+  }
   qreal backdropReach() const override {
     return mode_ == Mode::Fill && paint_.kind() == Paint::Kind::Material ? blurRadius(paint_.material()) : -1;
   }

@@ -216,6 +216,10 @@ class BackgroundNode final : public ModifierNode {
     const QSizeF ds = deco_->size(dp, ctx);
     out.children.push_back(placeNode(*deco_, QRectF(out.frame.topLeft() + alignedOffset(out.frame.size(), ds, a_), ds), dp, ctx));
   }
+  QRectF firstOpaqueArea(const LayoutNode& n) const override {
+    if (n.children.empty()) return {};
+    return opaqueArea(n.children[n.children.size() >= 2 && !overlay_ ? 1 : 0]);
+  }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (n.children.size() < 2) return paintChildren(n, pc);
     if (overlay_) {
@@ -322,6 +326,20 @@ class ClipNode final : public ModifierNode {
   bool sameParams(const Node& o) const override { return shape_ == as<ClipNode>(o).shape_; }
   size_t paramsHash() const override { return hashOf(shape_); }
   std::optional<QPainterPath> outline(const LayoutNode& n) const override { return shape_.path(n.frame); }
+  // The content's, inside the frame less a band along the edges the curved
+  // corners sit on (those are cut out of what was there before).
+  QRectF firstOpaqueArea(const LayoutNode& n) const override {
+    if (n.children.empty()) return {};
+    const QRectF inside = opaqueArea(n.child(0)) & n.frame;
+    if (inside.isEmpty() || shape_.kind() == Shape::Kind::Rectangle) return inside;
+    if (shape_.kind() != Shape::Kind::RoundedRectangle) return {};
+    const CornerRadii e = shape_.cornerExtents(n.frame);
+    const QRectF f = n.frame;
+    const QRectF across = f.adjusted(0, std::max(e.topLeading, e.topTrailing), 0, -std::max(e.bottomLeading, e.bottomTrailing));
+    const QRectF down = f.adjusted(std::max(e.topLeading, e.bottomLeading), 0, -std::max(e.topTrailing, e.bottomTrailing), 0);
+    auto area = [](const QRectF& r) { return r.isEmpty() ? 0 : r.width() * r.height(); };
+    return inside & (area(across) >= area(down) ? across : down);
+  }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (shape_.kind() == Shape::Kind::Rectangle) {
       pc.painter->save();

@@ -314,20 +314,22 @@ void TestHost::spinnerAsksForFewFrames() {
 
 // Each frame repaints only what moved, over the picture of the last paint: the
 // result must be the picture a whole paint of the same layout gives, at either
-// scale (QT_SCALE_FACTOR); a frame that changes no pixel (a spring past its
-// clamp) is not painted.
+// scale (QT_SCALE_FACTOR), growing and shrinking; a frame that changes no pixel
+// (a spring past its clamp) is not painted. Alone, the shape is what a frame
+// paints first, opaque: the host clears only around it and its corners.
 void TestHost::framesPaintWhatChangedOnly() {
-  {
+  for (const bool alone : {false, true}) {
     Host host;
     host.resize(300, 120);
     bool open = false;
     host.setView([&] {
-      const View still = Text("still").padding(6).background(RoundedRectangle(8).fill(Qt::darkGray)).id("still");
       const View moving = Animated("w", open ? 1 : 0, {0.25, 0.6}, 0, 1, [](qreal c) {
         return ZStack({Color(Qt::black), Text("moving").foregroundColor(Qt::white)})
             .frame(80 + 160 * c, 30 + 60 * c)
             .clipShape(UnevenRoundedRectangle({0, 12 + 10 * c, 12 + 10 * c, 0}, CornerStyle::Continuous));
       });
+      if (alone) return moving.frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = Top});
+      const View still = Text("still").padding(6).background(RoundedRectangle(8).fill(Qt::darkGray)).id("still");
       // A blur over the moving shape: what it reads changes though it does not.
       const View blur = Circle().fill(Material::UltraThin).frame(40, 40).padding(Edges{44, 150, 0, 0});
       return ZStack(TopLeading, {VStack(4, HAlign::Center, {still, moving}).frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = Top}),
@@ -357,6 +359,11 @@ void TestHost::framesPaintWhatChangedOnly() {
     QCOMPARE(mismatches, 0);
     QVERIFY(paints - before > 3);
     QVERIFY2(paints - before < host.renderCount() - renders, "the overshoot past the clamp paints nothing");
+    open = false;
+    host.invalidate();
+    QTRY_VERIFY_WITH_TIMEOUT(host.isAnimating(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.isAnimating(), 5000);
+    QCOMPARE(mismatches, 0);
   }
 }
 
