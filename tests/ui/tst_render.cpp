@@ -3,6 +3,7 @@
 #include "ui/animation_store.h"
 #include "ui/font_registry.h"
 #include "ui/qt_text_measurer.h"
+#include "ui/node.h"
 #include "ui/raster.h"
 #include "ui/ui.h"
 #include "support/pixel_probes.h"
@@ -57,6 +58,8 @@ class TestRender : public QObject {
   void heightsShareAFitOnlyForOneLine();
   void layersCompositeLikeTheRasterEngine_data();
   void layersCompositeLikeTheRasterEngine();
+  void firstPaintedOpaqueArea_data();
+  void firstPaintedOpaqueArea();
 };
 
 void TestRender::capsuleCentre_data() {
@@ -566,3 +569,33 @@ void TestRender::layersCompositeLikeTheRasterEngine() {
 
 QTEST_MAIN(TestRender)
 #include "tst_render.moc"
+
+// Where the first thing a tree paints is opaque, a target is not cleared: only
+// an opaque fill painted before anything else, through what changes nothing
+// of it, counts, and a curved clip gives up the band of its corners.
+void TestRender::firstPaintedOpaqueArea_data() {
+  QTest::addColumn<View>("view");
+  QTest::addColumn<QRectF>("opaque");
+  const View black = Color(Qt::black).frame(100, 50);
+  const QRectF frame(50, 25, 100, 50);
+  QTest::newRow("opaque colour") << black << frame;
+  QTest::newRow("behind its content") << Text("x").frame(100, 50).background(Color(Qt::black)) << frame;
+  QTest::newRow("first of a stack") << ZStack({black, Text("x")}) << frame;
+  QTest::newRow("after something") << ZStack({Text("x"), black}) << QRectF();
+  QTest::newRow("over its content") << Text("x").frame(100, 50).overlay(Color(Qt::black)) << QRectF();
+  QTest::newRow("translucent") << Color(QColor(0, 0, 0, 254)).frame(100, 50) << QRectF();
+  QTest::newRow("gradient") << Color(LinearGradient({Qt::black, Qt::white}, UnitPoint::top(), UnitPoint::bottom())).frame(100, 50) << QRectF();
+  QTest::newRow("faded") << black.opacity(0.99) << QRectF();
+  QTest::newRow("scaled") << black.scaleEffect(0.5) << QRectF();
+  QTest::newRow("clipped to a rectangle") << ZStack({black}).frame(60, 50).clipped() << QRectF(70, 25, 60, 50);
+  QTest::newRow("bottom corners") << black.clipShape(UnevenRoundedRectangle({0, 10, 10, 0})) << QRectF(50, 25, 100, 40);
+  QTest::newRow("four corners") << black.clipShape(RoundedRectangle(10)) << QRectF(60, 25, 80, 50);
+  QTest::newRow("capsule") << black.clipShape(Capsule()) << QRectF();
+}
+
+void TestRender::firstPaintedOpaqueArea() {
+  QFETCH(View, view);
+  QFETCH(QRectF, opaque);
+  const LayoutResult r = layout(view, {200, 100});
+  QCOMPARE(detail::opaqueArea(r), opaque);
+}
