@@ -544,7 +544,16 @@ struct Occupancy {
     out.clear();
     const quint8* ra = a >= 0 ? &blocks[size_t(a) * size_t(blocksPerRow)] : nullptr;
     const quint8* rb = b >= 0 ? &blocks[size_t(b) * size_t(blocksPerRow)] : nullptr;
+    auto eight = [](const quint8* r, int k) {
+      quint64 v = 0;
+      if (r) std::memcpy(&v, r + k, sizeof v);
+      return v;
+    };
     for (int k = 0; k < blocksPerRow; ++k) {
+      if (k + 8 <= blocksPerRow && !(eight(ra, k) | eight(rb, k))) {  // eight clear blocks at once
+        k += 7;
+        continue;
+      }
       if (!((ra && ra[k]) || (rb && rb[k]))) continue;
       if (!out.empty() && out.back().second == k * kBlock) out.back().second = (k + 1) * kBlock;
       else out.push_back({k * kBlock, (k + 1) * kBlock});
@@ -563,6 +572,7 @@ struct CompositeScratch {
   std::vector<std::array<short, 8>> wx;
   std::vector<QRgb> clearRow;
   std::vector<std::pair<int, int>> runs;
+  std::vector<int> firstAt, endAt;
 };
 CompositeScratch& compositeScratch() {
   thread_local CompositeScratch* scratch = new CompositeScratch();  // never destroyed: used until thread exit
@@ -695,6 +705,18 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   k.clearRow.assign(size_t(sw) + 4, 0);
   const QRgb* const clear = k.clearRow.data() + 2;
   const Occupancy& occ = occupancyOf(src);
+  // The output columns whose pairs start reaching each block's first source
+  // column, and the first past its last: runs of blocks map to columns by look-up.
+  std::vector<int>& firstAt = k.firstAt;
+  std::vector<int>& endAt = k.endAt;
+  firstAt.resize(size_t(occ.blocksPerRow) + 1);
+  endAt.resize(size_t(occ.blocksPerRow) + 1);
+  for (int b = 0, i = 0, j = 0; b <= occ.blocksPerRow; ++b) {
+    while (i < w && x0[size_t(i)] < b * Occupancy::kBlock - 1) ++i;
+    while (j < w && x0[size_t(j)] < b * Occupancy::kBlock) ++j;
+    firstAt[size_t(b)] = i;
+    endAt[size_t(b)] = j;
+  }
   auto blend = [&](QRgb* d, const QRgb* ta, const QRgb* ba, const QRgb* tb, const QRgb* bb, __m128i wa, __m128i wb,
                    __m128i top, __m128i bottom, bool two) {
     const __m128i t = _mm_unpacklo_epi64(pair256(ta, wa), pair256(tb, wb));
@@ -728,8 +750,7 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
     auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
     for (const auto& [from, to] : runs) {
       // Source columns [from, to) map to the output columns whose pairs touch them.
-      const int i0 = int(std::lower_bound(x0.begin(), x0.end(), from - 1) - x0.begin());
-      const int i1 = int(std::lower_bound(x0.begin(), x0.end(), to) - x0.begin());
+      const int i0 = firstAt[size_t(from / Occupancy::kBlock)], i1 = endAt[size_t(to / Occupancy::kBlock)];
       int i = i0;
       for (; i < i1 && i < inL; ++i) {
         QRgb s0[2], s1[2];
