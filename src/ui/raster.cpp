@@ -131,6 +131,10 @@ struct GlowDisc {
   QImage image;  // null until the glow is drawn at a second place
   int half = 0;  // the centre, (half, half)
   bool drawn = true;
+  // Per band of kBand rows, the columns [first, last) holding any painted pixel:
+  // the disc's clear corners are not blended.
+  static constexpr int kBand = 32;
+  std::vector<std::pair<int, int>> bands;
 };
 
 std::list<GlowDisc>& glowDiscs() {
@@ -194,6 +198,18 @@ GlowDisc* glowDisc(const Paint& paint, const QTransform& m, const Environment& e
     gp.setTransform(QTransform::fromScale(s, s));
     const QRectF all(QPointF(0, 0), QSizeF(it->image.size()) / s);
     inBands(gp, all, [&] { gp.fillRect(all, brushFor(paint, b, env)); });
+    gp.end();
+    const QImage& d = it->image;
+    it->bands.assign(size_t((d.height() + GlowDisc::kBand - 1) / GlowDisc::kBand), {d.width(), 0});
+    for (int y = 0; y < d.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(d.constScanLine(y));
+      int lo = 0, hi = d.width();
+      while (lo < hi && !row[lo]) ++lo;
+      while (hi > lo && !row[hi - 1]) --hi;
+      if (lo == hi) continue;
+      auto& band = it->bands[size_t(y / GlowDisc::kBand)];
+      band = {std::min(band.first, lo), std::max(band.second, hi)};
+    }
   }
   if (it->image.isNull()) return nullptr;
   it->drawn = true;
@@ -240,7 +256,15 @@ void fillFromDisc(QPainter& p, GlowDisc& disc, const QRectF& fillRect, QPointF c
       const QRect from = px.translated(-origin) & disc.image.rect();
       if (from.isEmpty()) continue;
       p.setOpacity(opacity * xs[i].cover * ys[j].cover);
-      inBands(p, QRectF(px), [&] { p.drawImage(QPointF(from.topLeft() + origin), disc.image, QRectF(from)); });
+      // Band by band (each few enough spans to stay off the engine's thread
+      // pool), only the columns that hold any of the glow.
+      for (int y = from.top(); y <= from.bottom();) {
+        const int band = y / GlowDisc::kBand, end = std::min(from.bottom() + 1, (band + 1) * GlowDisc::kBand);
+        const auto [lo, hi] = disc.bands[size_t(band)];
+        const QRect part = QRect(QPoint(lo, y), QPoint(hi - 1, end - 1)) & from;
+        if (!part.isEmpty()) p.drawImage(QPointF(part.topLeft() + origin), disc.image, QRectF(part));
+        y = end;
+      }
     }
   p.restore();
 }
