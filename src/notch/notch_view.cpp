@@ -224,8 +224,15 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
                                     : self.compactRow(closed).id(QStringLiteral("compact")).transition(fade);
   // While closing, the card still sets the height the notch shrinks from. Built
   // when a closing first lays it out: a closed notch's refresh builds no card.
+  // Hidden, it enters as one (a fade nothing draws, left under its own id): the
+  // scores' fades inside do not run, nor ask for frames.
   const ui::View closing = isExpanded ? ui::Empty() : ui::EnvironmentReader([self](const ui::Environment&) {
-    return self.expandedCard().hidden().allowsHitTesting(false).id(QStringLiteral("closing"));
+    return self.expandedCard()
+        .id(QStringLiteral("card"))
+        .transition(ui::Transition::opacity().animation(NotchView::kSpring))
+        .hidden()
+        .allowsHitTesting(false)
+        .id(QStringLiteral("closing"));
   });
   const bool glows = isExpanded && self.state.props;
   const ui::View glowsView =

@@ -8,6 +8,7 @@ void AnimationStore::beginFrame(qreal nowSeconds) {
   for (auto& e : springs_) e.touched = false;
   for (auto& e : transitions_) e.touched = false;
   for (auto& e : numbers_) e.touched = false;
+  heldUnder_.clear();
 }
 
 void AnimationStore::endFrame(bool refreshed) {
@@ -134,6 +135,20 @@ qreal AnimationStore::appearProgress(const QString& key, const Transition& t, bo
   return p;
 }
 
+void AnimationStore::hold(const QString& key) {
+  auto it = transitions_.find(key);
+  if (it != transitions_.end() && it->appearing) it->touched = true;
+}
+
+void AnimationStore::holdUnder(const QString& idPath) { heldUnder_.append(idPath); }
+
+bool AnimationStore::present(const QString& key, const TransitionEntry& e) const {
+  if (e.touched) return true;
+  for (const QString& p : heldUnder_)
+    if (key.startsWith(p) && (key.size() == p.size() || key[p.size()] == QLatin1Char('/'))) return true;
+  return false;
+}
+
 void AnimationStore::rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
                                             const LayoutNode& node) {
   auto it = transitions_.find(key);
@@ -149,6 +164,7 @@ std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, Q
     TransitionEntry& e = it.value();
     if (e.touched || e.parentPath != parentPath || e.transition.isIdentity()) continue;
     if (e.appearing) {
+      if (present(it.key(), e)) continue;
       // Its parent has been laid out without it: it is leaving from now on.
       if (firstFrame_) continue;
       e.progressAtStart = transitionProgress(e, now_);
@@ -171,7 +187,7 @@ bool AnimationStore::hasLeavers(const QStringList& under) const {
   if (firstFrame_) return false;
   for (auto it = transitions_.begin(); it != transitions_.end(); ++it) {
     const TransitionEntry& e = it.value();
-    if (e.touched || !e.appearing || e.transition.isIdentity()) continue;
+    if (!e.appearing || e.transition.isIdentity() || present(it.key(), e)) continue;
     for (const QString& p : under)
       if (p.isEmpty() || it.key() == p || it.key().startsWith(p + QLatin1Char('/'))) return true;
   }

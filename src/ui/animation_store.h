@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,10 @@ class AnimationStore {
   qreal appearProgress(const QString& key, const Transition& t, bool withParent = false);
   // True when the view with this key has no transition entry yet: it enters now.
   bool isEntering(const QString& key) const { return !firstFrame_ && !transitions_.contains(key); }
+  // A refresh left these views as they were: the view with this key, or
+  // every view under this id path, is still there this frame.
+  void hold(const QString& key);
+  void holdUnder(const QString& idPath);
   // Records the laid-out view so it can fade out if it disappears.
   void rememberTransitionNode(const QString& key, const QString& parentPath, QPointF parentOrigin,
                               const LayoutNode& node);
@@ -75,6 +80,8 @@ class AnimationStore {
   struct NumberEntry { qreal value = 0; bool touched = false; };
   qreal springValue(SpringEntry& e, const Spring& s);
   static qreal transitionProgress(const TransitionEntry& e, qreal now);
+  // Touched this frame, or under a path held.
+  bool present(const QString& key, const TransitionEntry& e) const;
 
   qreal now_ = 0;
   bool animating_ = false;
@@ -83,6 +90,7 @@ class AnimationStore {
   QHash<QString, TransitionEntry> transitions_;
   QHash<QString, NumberEntry> numbers_;
   quint64 numberChanges_ = 0;
+  QStringList heldUnder_;  // this frame's
 };
 
 }  // namespace tovlin::ui

@@ -92,6 +92,7 @@ bool refresh(LayoutResult& r, const LayoutOptions& options) {
   ctx.loadImages = options.loadImages;
   ctx.env = r.env;
   ctx.skipResting = true;
+  ctx.lastFrame = true;
   LayoutResult next = r;  // shares every child list until a refresh changes one
   if (next.live && next.restless && !detail::refreshNode(next, ctx)) return false;
   // A view that left (an animated reader placed its content again without it)

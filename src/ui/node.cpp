@@ -250,8 +250,62 @@ bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
   return true;
 }
 
+namespace {
+bool sameRect(const QRectF& a, const QRectF& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// Whether `last` was placed where the id path was `path` (an id's own path is that and its id).
+bool placedUnder(const LayoutNode& last, const QString& path) {
+  if (last.kind != NodeKind::Id) return last.idPath == path;
+  if (path.isEmpty()) return last.idPath == last.id;
+  return last.idPath.size() == path.size() + 1 + last.id.size() && last.idPath.startsWith(path) &&
+         last.idPath[path.size()] == QLatin1Char('/');
+}
+
+// What the store keeps for the views in a subtree kept from the last frame
+// stays: everything under an id by its path, unvisited; on the way to the ids,
+// each view's own.
+void hold(const LayoutNode& n, LayoutContext& ctx) {
+  if (n.kind == NodeKind::Id) return ctx.store->holdUnder(n.idPath);
+  n.node->hold(n, ctx);
+  for (const LayoutNode& c : std::as_const(n.children))
+    if (c.live && !c.ghost) hold(c, ctx);
+}
+
+// The last frame's placement `last` kept for this one: what moves inside is
+// refreshed, the rest is left as it is and held in the store.
+bool keepLastFrame(LayoutNode& out, LayoutContext& ctx) {
+  if (!out.live) return true;
+  hold(out, ctx);
+  if (!out.restless) return true;
+  const bool skip = std::exchange(ctx.skipResting, true);
+  const LayoutNode* previous = std::exchange(ctx.previous, nullptr);
+  const bool held = refreshNode(out, ctx);
+  ctx.skipResting = skip;
+  ctx.previous = previous;
+  return held;
+}
+}  // namespace
+
 LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw, LayoutContext& ctx) {
   const Proposal p{sane(raw.width), sane(raw.height)};
+  // In content an animated reader places again: the last frame's child of the
+  // same rank, if it is this node placed the same way, is this placement
+  // (only moving values change it, and its refresh takes them). Not inside a
+  // scrolled window, nor inside a view entering now (its views enter with it).
+  const LayoutNode* last = nullptr;
+  if (ctx.previous) {
+    const LayoutChildren& cs = std::as_const(ctx.previous->children);
+    if (ctx.previousNext < cs.size() && !cs[ctx.previousNext].ghost) last = &cs[ctx.previousNext];
+    ++ctx.previousNext;
+  }
+  if (last && last->node.get() == &node && !ctx.visible && !ctx.entering && sameRect(last->frame, frame) &&
+      last->proposal == p && last->env.identity() == ctx.env.identity() && last->stackAxis == ctx.stackAxis &&
+      placedUnder(*last, ctx.idPath)) {
+    LayoutNode out = *last;
+    if (keepLastFrame(out, ctx)) return out;
+  }
   // Placed again as it was last time, only moved, and with the store's values
   // brought up to date: nothing inside is measured or placed again. Not inside
   // a scrolled window, whose placements depend on where the window is.
@@ -263,7 +317,13 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
     if (const KeptPlacement* kept = ctx.cache->placements.find(key, ctx.cache->generation)) {
       LayoutNode out = kept->node;
       if (out.frame.topLeft() != frame.topLeft()) translate(out, frame.topLeft() - out.frame.topLeft());
-      if (!out.live || refreshNode(out, ctx)) {
+      // Kept from some layout, not necessarily the last frame's: every live value is taken again.
+      const bool lastFrame = std::exchange(ctx.lastFrame, false);
+      const LayoutNode* previous = std::exchange(ctx.previous, nullptr);
+      const bool held = !out.live || refreshNode(out, ctx);
+      ctx.lastFrame = lastFrame;
+      ctx.previous = previous;
+      if (held) {
         for (const QUrl& url : kept->images) ctx.noteImage(url);
         return out;
       }
@@ -279,7 +339,14 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
   out.idPath = ctx.idPath;
   out.proposal = p;
   out.stackAxis = ctx.stackAxis;
-  node.place(out, p, ctx);
+  {
+    // Its children are matched against those of its own last placement.
+    const LayoutNode* previous = std::exchange(ctx.previous, last && last->kind == out.kind ? last : nullptr);
+    const size_t previousNext = std::exchange(ctx.previousNext, 0);
+    node.place(out, p, ctx);
+    ctx.previous = previous;
+    ctx.previousNext = previousNext;
+  }
   updateBounds(out);
   out.live = ctx.store && node.readsStore();
   out.readsBackdrop = node.backdropReach() >= 0;

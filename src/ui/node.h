@@ -62,6 +62,14 @@ struct LayoutContext {
   // Id paths under which an animated reader placed its content again this
   // refresh: views under them may have left.
   QStringList replacedUnder;
+  // A refresh of the last frame's placements (not of one kept from an older
+  // layout). An animated reader placing its content again then sets `previous`
+  // to the last frame's placement of the node being placed: a child that is
+  // the same node placed the same way as that placement's child of the same
+  // rank is that child, kept whole with only its moving parts refreshed.
+  bool lastFrame = false;
+  const LayoutNode* previous = nullptr;
+  size_t previousNext = 0;  // rank of the next child placed under `previous`
   // Counts answers that follow from more than the tree, the proposal and the
   // environment (content built from time or images, leaving views): what was
   // worked out while it grew is not kept for the next layout.
@@ -157,6 +165,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // at its target, a spinner. A value at rest stays there while only time
   // moves (it moves again only with a change of the tree).
   virtual bool restless(const LayoutNode& n) const { return false; }
+  // A refresh keeps this placement as the last frame left it, unvisited while
+  // at rest: what the store must still know is there (a transition's entry)
+  // is marked so, leavers being the views nothing marked.
+  virtual void hold(const LayoutNode& n, LayoutContext& ctx) const {}
   virtual void paint(const LayoutNode& n, PaintContext& pc) const;
   // What of n.value painting reads: two placements that differ only in values
   // with the same answer draw the same pixels (a clamped progress, a spinner's step).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 
 namespace tovlin::ui {
@@ -162,7 +163,12 @@ class AnimatedNode final : public BuilderNode {
     const QSizeF cs = c->size(cp, ctx);
     const QRectF last = std::as_const(n.children).front().frame;
     if (cs != last.size()) return false;
+    // The last frame's content is where a refresh of that frame finds what it can keep.
+    const LayoutNode* previous = std::exchange(ctx.previous, ctx.lastFrame ? &n : nullptr);
+    const size_t previousNext = std::exchange(ctx.previousNext, 0);
     LayoutNode placed = placeNode(*c, QRectF(last.topLeft(), cs), cp, ctx);
+    ctx.previous = previous;
+    ctx.previousNext = previousNext;
     n.readsBackdrop = placed.readsBackdrop;
     n.children.clear();
     n.children.push_back(std::move(placed));

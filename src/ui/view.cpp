@@ -574,6 +574,7 @@ class TransitionNode final : public ModifierNode {
     return held;
   }
   bool restless(const LayoutNode& n) const override { return n.ghost || n.value != 1; }
+  void hold(const LayoutNode& n, LayoutContext& ctx) const override { ctx.store->hold(key(n.idPath)); }
   qreal paintedValue(const LayoutNode& n) const override {
     const qreal p = qBound(0.0, n.value, 1.0);
     if (p >= 0.999) return 1;
@@ -606,13 +607,17 @@ class TransitionNode final : public ModifierNode {
  private:
   // Takes this frame's progress from the store around `content` (placing or
   // refreshing what is inside), then records the node for its fade out.
+  // Its store key: its content's id path when the content is an id, else its own.
+  QString key(const QString& idPath) const {
+    if (content_->kind() != NodeKind::Id) return idPath;
+    const QString& inner = static_cast<const IdNode&>(*content_).id();
+    return idPath.isEmpty() ? inner : idPath + QLatin1Char('/') + inner;
+  }
   template <class F>
   void appear(LayoutNode& out, LayoutContext& ctx, F content) const {
-    QString key = out.idPath, parent = out.idPath;
-    if (content_->kind() == NodeKind::Id) {
-      const QString& inner = static_cast<const IdNode&>(*content_).id();
-      key = out.idPath.isEmpty() ? inner : out.idPath + QLatin1Char('/') + inner;
-    } else {
+    const QString key = this->key(out.idPath);
+    QString parent = out.idPath;
+    if (content_->kind() != NodeKind::Id) {
       const int slash = parent.lastIndexOf(QLatin1Char('/'));
       parent = slash < 0 ? QString() : parent.left(slash);
     }

@@ -38,6 +38,7 @@ class TestAnimation : public QObject {
   void nestedTransitionsEnterWithTheirView();
   void untouchedStateIsDropped();
   void keptLayoutsFollowTheStore();
+  void refreshKeepsWhatStaysAndFindsLeavers();
 };
 
 void TestAnimation::springSettlesWithinOvershoot_data() {
@@ -304,6 +305,62 @@ void TestAnimation::keptLayoutsFollowTheStore() {
   const LayoutNode* leaving = r.findText("note");
   QVERIFY(leaving);  // fading out
   QVERIFY(r.findAllKind(NodeKind::Transition).back()->ghost);
+}
+
+// Frames where only an animated value moves refresh the last layout: what the
+// closure takes from outside is the last frame's placement (its list shared,
+// its fade still there), and a view the new value drops leaves with its fade.
+void TestAnimation::refreshKeepsWhatStaysAndFindsLeavers() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  LayoutCache cache;
+  LayoutOptions o;
+  o.measurer = &m;
+  o.store = &store;
+  o.cache = &cache;
+  const Transition fade = Transition::opacity();
+  const View stable = VStack(0, {Text("a").id("a").transition(fade), Text("b")}).id("stable");
+  auto view = [&](bool open) {
+    return Animated("x", open ? 1 : 0, {0.4, 1.0}, 0, 1, [=](qreal v) {
+             Views rows{Color(Qt::transparent).frame(200, 60), stable, Color(Qt::black).frame(10 + 100 * v, 10)};
+             if (v < 0.5) rows.push_back(Text("early").id("early").transition(fade));
+             return ZStack(TopLeading, rows).frame({.maxWidth = Infinity, .maxHeight = Infinity, .alignment = TopLeading});
+           })
+        .id("box");
+  };
+  auto ghostOf = [](const LayoutResult& r, const QString& text) {
+    for (const LayoutNode* t : r.findAllKind(NodeKind::Transition))
+      if (t->ghost && t->findText(text)) return true;
+    return false;
+  };
+  qreal t = 0;
+  store.beginFrame(t);
+  LayoutResult r = layout(view(false), {300, 100}, o);
+  store.endFrame();
+  const View opening = view(true);
+  int frames = 0, refreshed = 0, kept = 0;
+  bool left = false;
+  for (; frames < 200; ++frames, t += 0.016) {
+    store.beginFrame(t);
+    const LayoutResult last = r;
+    const bool inPlace = frames > 0 && refresh(r, o);
+    if (inPlace) {
+      ++refreshed;
+      kept += r.findId("stable")->children.share() == last.findId("stable")->children.share();
+    } else {
+      store.beginFrame(t);
+      r = layout(opening, {300, 100}, o);
+    }
+    store.endFrame(inPlace);
+    QVERIFY(!ghostOf(r, "a"));
+    QVERIFY(r.findText("a"));
+    if (!left && !r.findText("early")) QFAIL("gone without a fade");
+    left = left || ghostOf(r, "early");
+    if (!r.animating && !store.isAnimating()) break;
+  }
+  QVERIFY(left);
+  QVERIFY2(refreshed > frames * 3 / 4, qPrintable(QStringLiteral("%1 of %2 frames refreshed").arg(refreshed).arg(frames)));
+  QCOMPARE(kept, refreshed);
 }
 
 QTEST_MAIN(TestAnimation)
