@@ -144,10 +144,11 @@ std::list<GlowDisc>& glowDiscs() {
 
 }  // namespace
 
-namespace { void dropOccupancies(); }
+namespace { void dropOccupancies(); void dropCoverages(); }
 
 void releaseRasterMemory() {
   imagePool().clear();
+  dropCoverages();
   dropOccupancies();
   // A tile the settled frame did not draw (the closed card's glows) goes; the rest stay for the next frame.
   std::list<GradientTile>& tiles = gradientTiles();
@@ -376,27 +377,78 @@ void boxBlur(std::vector<QRgb>& px, int w, int h, int r, bool rows) {
 }  // namespace
 
 namespace {
+// A corner's coverage as last filled: the same corner of the same shape in the
+// same place (the open notch while its card settles, the closed one while the
+// card fades out) is not filled again. Each entry's image keeps its paint
+// engine (and the engine's buffers): a new engine for every corner costs more
+// than the fill.
+struct KeptCoverage {
+  QPainterPath path;
+  QTransform toCover;
+  QSize size;
+  QImage image;
+};
+constexpr int kKeptSide = 128;
+constexpr size_t kKeptCoverages = 6;
+
+std::list<KeptCoverage>& keptCoverages() {
+  thread_local auto* kept = new std::list<KeptCoverage>();  // never destroyed: used until thread exit
+  return *kept;
+}
+
+void dropCoverages() {
+  std::list<KeptCoverage>& kept = keptCoverages();
+  if (kept.size() > 1) kept.resize(1);  // one engine stays for the next frame's corners
+}
+
+bool samePath(const QPainterPath& a, const QPainterPath& b) {
+  if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+  for (int i = 0; i < a.elementCount(); ++i) {
+    const QPainterPath::Element &e = a.elementAt(i), &f = b.elementAt(i);
+    if (e.type != f.type || e.x != f.x || e.y != f.y) return false;
+  }
+  return true;
+}
+
+bool sameTransform(const QTransform& a, const QTransform& b) {
+  return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+         a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() && a.m33() == b.m33();
+}
+
 // The antialiased coverage of `path` (device transform `m`) over the device
-// pixels `area`, in the alpha of the top left of the image returned. A curved
-// clip's corners are asked for every frame: small ones are filled on one kept
-// image, whose paint engine (and the engine's buffers) stays with it, instead
-// of a new engine every time.
+// pixels `area`, in the alpha of the top left of the image returned (shared
+// with the cache until the caller drops it).
 QImage coverage(const QPainterPath& path, const QTransform& m, const QRect& area) {
-  constexpr int kKeptSide = 128;
-  thread_local QImage* kept = new QImage();  // never destroyed: used until thread exit
-  const bool small = area.width() <= kKeptSide && area.height() <= kKeptSide;
-  if (small && kept->isNull()) *kept = QImage(kKeptSide, kKeptSide, QImage::Format_ARGB32_Premultiplied);
-  QImage cover = small ? std::move(*kept) : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < area.height(); ++y) std::memset(cover.scanLine(y), 0, size_t(area.width()) * 4);
-  {
+  const QTransform toCover = m * QTransform::fromTranslate(-area.x(), -area.y());
+  auto fill = [&](QImage& cover) {
+    for (int y = 0; y < area.height(); ++y) std::memset(cover.scanLine(y), 0, size_t(area.width()) * 4);
     QPainter cp(&cover);
     cp.setClipRect(QRect(QPoint(0, 0), area.size()));
     cp.setRenderHint(QPainter::Antialiasing);
-    cp.setTransform(m * QTransform::fromTranslate(-area.x(), -area.y()));
+    cp.setTransform(toCover);
     cp.fillPath(path, Qt::black);
+  };
+  if (area.width() > kKeptSide || area.height() > kKeptSide) {
+    QImage cover(area.size(), QImage::Format_ARGB32_Premultiplied);
+    fill(cover);
+    return cover;
   }
-  if (small) *kept = cover;  // shared until the caller is done with it
-  return cover;
+  std::list<KeptCoverage>& kept = keptCoverages();
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptCoverage& k) {
+    return k.size == area.size() && sameTransform(k.toCover, toCover) && samePath(k.path, path);
+  });
+  if (it != kept.end()) return touch(kept, it)->image;
+  if (kept.size() < kKeptCoverages) {
+    kept.push_front({QPainterPath(), QTransform(), QSize(), QImage(kKeptSide, kKeptSide, QImage::Format_ARGB32_Premultiplied)});
+  } else {
+    kept.splice(kept.begin(), kept, std::prev(kept.end()));  // the least recently used is filled again
+  }
+  KeptCoverage& k = kept.front();
+  k.path = path;
+  k.toCover = toCover;
+  k.size = area.size();
+  fill(k.image);
+  return k.image;
 }
 
 // out = from·(1−c) + to·c per channel, c the coverage: `to` where the path
