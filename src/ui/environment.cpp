@@ -2,7 +2,12 @@
 
 namespace tovlin::ui {
 
-Environment::Environment() : d_(std::make_shared<const std::vector<Entry>>()) {}
+Environment::Environment() {
+  // One list for every empty environment: each node made is not an allocation.
+  // Never destroyed: environments held at exit outlive statics.
+  static const auto& none = *new std::shared_ptr<const std::vector<Entry>>(std::make_shared<const std::vector<Entry>>());
+  d_ = none;
+}
 
 const std::any* Environment::find(const void* key) const {
   for (const Entry& e : *d_)

@@ -237,16 +237,20 @@ bool refreshChanged(const LayoutNode& a, const LayoutNode& b) {
 bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
 
 bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
-  // Each live child is refreshed in a copy of its own (its children still
-  // shared); only one that changed is written back, which copies this list
-  // once if a kept placement shares it. A score at rest copies nothing.
-  const LayoutChildren& kept = std::as_const(n.children);
+  // The live children are refreshed where they are, in this node's own copy
+  // of the list (the list before is held, so the first change copies it);
+  // when none changed the list before is put back, still shared with the
+  // placement it was kept from. A score at rest copies nothing.
+  const LayoutChildren kept = n.children;
+  bool changed = false;
   for (size_t i = 0; i < kept.size(); ++i) {
-    if (!kept[i].live || (ctx.skipResting && !kept[i].restless)) continue;
-    LayoutNode c = kept[i];
+    const LayoutNode& was = kept[i];
+    if (!was.live || (ctx.skipResting && !was.restless)) continue;
+    LayoutNode& c = n.children[i];
     if (!refreshNode(c, ctx)) return false;
-    if (refreshChanged(kept[i], c)) n.children[i] = std::move(c);
+    changed = changed || refreshChanged(was, c);
   }
+  if (!changed) n.children = kept;
   return true;
 }
 
@@ -356,7 +360,9 @@ LayoutNode placeNode(const Node& node, const QRectF& frame, const Proposal& raw,
     out.readsBackdrop = out.readsBackdrop || c.readsBackdrop;
     out.restless = out.restless || c.restless;
   }
-  if (retain && ctx.dynamic == dynamic) {
+  // A refresh's placements are found by the next frame in the last one; what
+  // the next layout finds is what the layout before it kept.
+  if (retain && ctx.dynamic == dynamic && !ctx.lastFrame) {
     QList<QUrl> shown = ctx.imageLog.mid(images);
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());

@@ -56,6 +56,10 @@ struct LayoutContext {
   // The proposal each animated reader was asked with: one asked two ways may
   // answer one of them differently as it moves (unrefreshable then).
   QHash<const Node*, Proposal> animatedAsked;
+  // The value the last animated reader asked took from the store: the same
+  // all pass long (the store's time does not move within one).
+  const Node* valued = nullptr;
+  qreal value = 0;
   // A refresh of the host's last layout: subtrees whose values are all at rest
   // are left as they are (their store entries stay for the frame).
   bool skipResting = false;

@@ -183,6 +183,12 @@ class AnimatedNode final : public BuilderNode {
 
   qreal value(LayoutContext& ctx) const {
     if (!ctx.store) return std::clamp(target_, lo_, hi_);
+    if (ctx.valued == this) return ctx.value;
+    ctx.valued = this;
+    ctx.value = storeValue(ctx);
+    return ctx.value;
+  }
+  qreal storeValue(LayoutContext& ctx) const {
     const qreal v = ctx.store->animatedValue(key_, target_, spring_);
     // Overshooting past the bound it is heading for, a well damped spring shows
     // that bound until it has all but stopped (each swing is at most a

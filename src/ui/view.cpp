@@ -533,12 +533,15 @@ class IdNode final : public ModifierNode {
   // this frame: a fade that ended is no longer there.
   bool refresh(LayoutNode& n, LayoutContext& ctx) const override {
     if (n.children.empty()) return false;
-    LayoutNode content = std::as_const(n.children).front();
-    if (content.live && !refreshNode(content, ctx)) return false;
+    // The content is refreshed in this node's own list; the list before is
+    // put back when nothing changed.
+    const LayoutChildren kept = n.children;
+    if (kept.front().live && !refreshNode(n.children.front(), ctx)) return false;
     std::vector<LayoutNode> ghosts = ctx.store->ghostsUnder(n.idPath, n.frame.topLeft());
-    if (ghosts.empty() && n.children.size() == 1) {
-      if (refreshChanged(std::as_const(n.children).front(), content)) n.children.front() = std::move(content);
+    if (ghosts.empty() && kept.size() == 1) {
+      if (!refreshChanged(kept.front(), std::as_const(n.children).front())) n.children = kept;
     } else {
+      LayoutNode content = std::move(n.children.front());
       n.children.clear();
       n.children.push_back(std::move(content));
       for (LayoutNode& g : ghosts) n.children.push_back(std::move(g));
