@@ -236,6 +236,19 @@ bool refreshChanged(const LayoutNode& a, const LayoutNode& b) {
 
 bool Node::refresh(LayoutNode& n, LayoutContext& ctx) const { return refreshChildren(n, ctx); }
 
+namespace {
+// What the store keeps for the views in a subtree kept from the last frame
+// stays: everything under an id by its path, unvisited; on the way to the ids,
+// each view's own.
+void hold(const LayoutNode& n, LayoutContext& ctx) {
+  if (n.kind == NodeKind::Id) return ctx.store->holdUnder(n.idPath);
+  n.node->hold(n, ctx);
+  for (const LayoutNode& c : std::as_const(n.children))
+    if (c.live && !c.ghost) hold(c, ctx);
+}
+
+}  // namespace
+
 bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
   // The live children are refreshed where they are, in this node's own copy
   // of the list (the list before is held, so the first change copies it);
@@ -245,7 +258,12 @@ bool refreshChildren(LayoutNode& n, LayoutContext& ctx) {
   bool changed = false;
   for (size_t i = 0; i < kept.size(); ++i) {
     const LayoutNode& was = kept[i];
-    if (!was.live || (ctx.skipResting && !was.restless)) continue;
+    if (!was.live) continue;
+    // Left as it is, at rest: the store still has it there (a leaver is what is not).
+    if (ctx.skipResting && !was.restless) {
+      if (!was.ghost) hold(was, ctx);
+      continue;
+    }
     LayoutNode& c = n.children[i];
     if (!refreshNode(c, ctx)) return false;
     changed = changed || refreshChanged(was, c);
@@ -265,16 +283,6 @@ bool placedUnder(const LayoutNode& last, const QString& path) {
   if (path.isEmpty()) return last.idPath == last.id;
   return last.idPath.size() == path.size() + 1 + last.id.size() && last.idPath.startsWith(path) &&
          last.idPath[path.size()] == QLatin1Char('/');
-}
-
-// What the store keeps for the views in a subtree kept from the last frame
-// stays: everything under an id by its path, unvisited; on the way to the ids,
-// each view's own.
-void hold(const LayoutNode& n, LayoutContext& ctx) {
-  if (n.kind == NodeKind::Id) return ctx.store->holdUnder(n.idPath);
-  n.node->hold(n, ctx);
-  for (const LayoutNode& c : std::as_const(n.children))
-    if (c.live && !c.ghost) hold(c, ctx);
 }
 
 // The last frame's placement `last` kept for this one: what moves inside is

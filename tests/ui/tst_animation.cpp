@@ -39,6 +39,7 @@ class TestAnimation : public QObject {
   void untouchedStateIsDropped();
   void keptLayoutsFollowTheStore();
   void refreshKeepsWhatStaysAndFindsLeavers();
+  void refreshLeavesRestingSiblingsAlone();
 };
 
 void TestAnimation::springSettlesWithinOvershoot_data() {
@@ -361,6 +362,46 @@ void TestAnimation::refreshKeepsWhatStaysAndFindsLeavers() {
   QVERIFY(left);
   QVERIFY2(refreshed > frames * 3 / 4, qPrintable(QStringLiteral("%1 of %2 frames refreshed").arg(refreshed).arg(frames)));
   QCOMPARE(kept, refreshed);
+}
+
+// A view entering beside one at rest under the same id: refreshed frames visit
+// only the one entering, and the other is not taken for a leaver.
+void TestAnimation::refreshLeavesRestingSiblingsAlone() {
+  FakeTextMeasurer m;
+  AnimationStore store;
+  LayoutCache cache;
+  LayoutOptions o;
+  o.measurer = &m;
+  o.store = &store;
+  o.cache = &cache;
+  const Transition fade = Transition::opacity();
+  auto view = [&](bool both) {
+    Views v{Text("b").id("b").transition(fade)};
+    if (both) v.push_back(Text("a").id("a").transition(fade));
+    return ZStack(v).id("x");
+  };
+  store.beginFrame(0);
+  LayoutResult r = layout(view(false), {200, 100}, o);
+  store.endFrame();
+  const View both = view(true);
+  int refreshed = 0;
+  for (int f = 0; f < 100; ++f) {
+    const qreal t = 1 + f * 0.016;
+    store.beginFrame(t);
+    const bool inPlace = f > 0 && refresh(r, o);
+    if (!inPlace) {
+      store.beginFrame(t);
+      r = layout(both, {200, 100}, o);
+    }
+    refreshed += inPlace;
+    store.endFrame(inPlace);
+    for (const LayoutNode* n : r.findAllKind(NodeKind::Transition)) {
+      if (n->ghost) QFAIL(qPrintable(QStringLiteral("frame %1: a ghost of %2").arg(f).arg(n->leaf().text)));
+      if (n->findText("b")) QCOMPARE(n->value, 1.0);
+    }
+    if (!r.animating && !store.isAnimating()) break;
+  }
+  QVERIFY(refreshed > 3);
 }
 
 QTEST_MAIN(TestAnimation)
