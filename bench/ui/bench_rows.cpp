@@ -4,7 +4,8 @@
 //   - the demonstration card and the opened notch card laid out and painted at
 //     scale 2 (median of warm frames),
 //   - CPU of one open/close cycle of the notch in a host, until it settles, and
-//     how many layouts and paints it took,
+//     how many layouts and paints it took; the layouts and refreshes alone of
+//     one stepped by hand,
 //   - the opened notch with 5 and with 500 other games: a frame, and one
 //     pointer move over the strip,
 //   - CPU of one island refresh of the closed notch in a host: a score and
@@ -230,6 +231,46 @@ void steppedFrames(const NotchViewState& s, const QString& dir) {
   }
 }
 
+// Median microseconds of CPU that laying out takes over one opening and one
+// closing stepped 16 ms apart by hand, nothing painted: each frame refreshes
+// the last one where only time moved, as the host does, else lays out whole.
+// Out of line, for a profiler to collect alone.
+[[gnu::noinline]] double steppedLayoutMicros(const NotchViewState& s, int cycles) {
+  ui::AnimationStore store;
+  ui::LayoutCache cache;
+  ui::LayoutOptions o;
+  o.environment = ui::Environment().withDisplayScale(2);
+  o.store = &store;
+  o.cache = &cache;
+  const QSizeF canvas(400, 300);
+  std::vector<double> t;
+  qreal now = 0;
+  ui::LayoutResult r;
+  for (int i = 0; i < cycles + 2; ++i) {
+    const double c0 = cpuSeconds();
+    for (const bool open : {true, false}) {
+      NotchView v;
+      v.state = s;
+      v.open = open;
+      const ui::View tree = v.body();
+      bool rebuilt = true;
+      for (int f = 0; f < 200; ++f, now += 0.016) {
+        store.beginFrame(now);
+        bool refreshed = !rebuilt && ui::refresh(r, o);
+        if (!refreshed) {
+          if (!rebuilt) store.beginFrame(now);
+          r = ui::layout(tree, canvas, o);
+        }
+        store.endFrame(refreshed);
+        rebuilt = false;
+        if (!r.animating && !store.isAnimating()) break;
+      }
+    }
+    if (i >= 2) t.push_back((cpuSeconds() - c0) * 1e6);  // the first cycles warm the caches
+  }
+  return median(t);
+}
+
 // Kept out of line so a profiler can collect the refreshes alone.
 [[gnu::noinline]] void refresh(ui::Host& host) {
   host.invalidate();
@@ -363,6 +404,7 @@ int main(int argc, char** argv) {
     print("notch.openpoll.layouts", "frames", c.layouts);
     print("notch.openpoll.paints", "frames", c.paints);
   }
+  row("notch.openclose.layout", "us", [&] { return steppedLayoutMicros(five, std::max(9, frames / 10)); });
   if (wanted("notch.openclose.cpu")) {
     // BENCH_CYCLES=N: a longer run for a profiler.
     const int cycles = std::max(1, qEnvironmentVariableIntValue("BENCH_CYCLES"));
