@@ -15,7 +15,7 @@ void AnimationStore::endFrame(bool refreshed) {
   if (refreshed) {
     // Leaving views' fades end as in any frame; the rest stays.
     for (auto it = transitions_.begin(); it != transitions_.end();)
-      it = it->appearing || transitionProgress(it.value(), now_) > 0.001 ? std::next(it) : transitions_.erase(it);
+      it = it->appearing || transitionProgress(it.value(), now_) > 0.001 ? std::next(it) : eraseTransition(it);
     firstFrame_ = false;
     return;
   }
@@ -39,7 +39,7 @@ void AnimationStore::endFrame(bool refreshed) {
       ++it;
       continue;
     }
-    it = transitions_.erase(it);
+    it = eraseTransition(it);
   }
   firstFrame_ = false;
 }
@@ -104,6 +104,19 @@ qreal AnimationStore::pop(const QString& key, const QString& token, qreal from, 
   return springValue(e, spring);
 }
 
+QHash<QString, AnimationStore::TransitionEntry>::iterator AnimationStore::eraseTransition(
+    QHash<QString, TransitionEntry>::iterator it) {
+  leaveParent(it->parentPath, it.key());
+  return transitions_.erase(it);
+}
+
+void AnimationStore::leaveParent(const QString& parentPath, const QString& key) {
+  auto p = parents_.find(parentPath);
+  if (p == parents_.end()) return;
+  p->removeOne(key);
+  if (p->isEmpty()) parents_.erase(p);
+}
+
 qreal AnimationStore::transitionProgress(const TransitionEntry& e, qreal now) {
   const qreal target = e.appearing ? 1 : 0;
   const Spring::State st = e.transition.spring.at(e.progressAtStart, target, 0, now - e.start);
@@ -120,6 +133,7 @@ qreal AnimationStore::appearProgress(const QString& key, const Transition& t, bo
     e.progressAtStart = firstFrame_ || withParent ? 1 : 0;  // the first frame appears without animating
     e.touched = true;
     it = transitions_.insert(key, e);
+    parents_[e.parentPath].append(key);
   } else {
     TransitionEntry& e = it.value();
     if (!e.appearing) {  // came back while leaving
@@ -153,18 +167,28 @@ void AnimationStore::rememberTransitionNode(const QString& key, const QString& p
                                             const LayoutNode& node) {
   auto it = transitions_.find(key);
   if (it == transitions_.end()) return;
-  it->parentPath = parentPath;
+  if (it->parentPath != parentPath) {
+    leaveParent(it->parentPath, key);
+    parents_[parentPath].append(key);
+    it->parentPath = parentPath;
+  }
   it->parentOrigin = parentOrigin;
   it->last = node;
 }
 
 std::vector<LayoutNode> AnimationStore::ghostsUnder(const QString& parentPath, QPointF parentOrigin) {
   std::vector<LayoutNode> out;
-  for (auto it = transitions_.begin(); it != transitions_.end(); ++it) {
-    TransitionEntry& e = it.value();
-    if (e.touched || e.parentPath != parentPath || e.transition.isIdentity()) continue;
+  // Asked at every id a layout or a refresh passes: only the entries under it
+  // are looked at (walking the whole table costs its every bucket).
+  const auto under = parents_.constFind(parentPath);
+  if (under == parents_.constEnd()) return out;
+  for (const QString& key : *under) {
+    const auto t = transitions_.find(key);
+    if (t == transitions_.end()) continue;
+    TransitionEntry& e = t.value();
+    if (e.touched || e.transition.isIdentity()) continue;
     if (e.appearing) {
-      if (present(it.key(), e)) continue;
+      if (present(key, e)) continue;
       // Its parent has been laid out without it: it is leaving from now on.
       if (firstFrame_) continue;
       e.progressAtStart = transitionProgress(e, now_);

@@ -82,12 +82,15 @@ class AnimationStore {
   static qreal transitionProgress(const TransitionEntry& e, qreal now);
   // Touched this frame, or under a path held.
   bool present(const QString& key, const TransitionEntry& e) const;
+  QHash<QString, TransitionEntry>::iterator eraseTransition(QHash<QString, TransitionEntry>::iterator it);
+  void leaveParent(const QString& parentPath, const QString& key);
 
   qreal now_ = 0;
   bool animating_ = false;
   bool firstFrame_ = true;
   QHash<QString, SpringEntry> springs_;
   QHash<QString, TransitionEntry> transitions_;
+  QHash<QString, QStringList> parents_;  // the keys of transitions_ under each parent path
   QHash<QString, NumberEntry> numbers_;
   quint64 numberChanges_ = 0;
   QStringList heldUnder_;  // this frame's
