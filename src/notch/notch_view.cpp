@@ -258,7 +258,8 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
   };
   // The frame fills the proposal inside the closure: the animated content is
   // the same size at every value, so a frame of the opening places it again
-  // and nothing around it.
+  // and nothing around it. Only what the value moves is built at each frame:
+  // the input around it follows the clip inside, and stays the same nodes.
   return ui::Animated(QStringLiteral("open"), isExpanded ? 1 : 0, NotchView::kSpring, 0, 1,
                       [=](qreal progress) {
                         const qreal p = std::clamp<qreal>(progress, 0, 1);
@@ -268,12 +269,12 @@ ui::View animatedNotch(const NotchView& self, QSizeF closed) {
                         return ui::CustomLayout(std::make_shared<NotchFrame>(closed, p, isExpanded), children)
                             .background(background)
                             .clipShape(shape)  // also the shape hover, taps and the panel's input follow
-                            .onHover(hover)
-                            .onTap(tap)
-                            .onSecondaryTap(menu)
-                            .id(NotchView::kShapeId)
                             .frame({.maxWidth = ui::Infinity, .maxHeight = ui::Infinity, .alignment = ui::Top});
-                      });
+                      })
+      .onHover(hover)
+      .onTap(tap)
+      .onSecondaryTap(menu)
+      .id(NotchView::kShapeId);
 }
 
 }  // namespace

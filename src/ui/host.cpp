@@ -33,7 +33,7 @@ std::optional<QPainterPath> outlineDown(const LayoutNode& n) {
   while (m) {
     if (m->node)
       if (auto o = m->node->outline(*m)) return o;
-    m = isModifier(m->kind) && !m->children.empty() ? &m->children.front() : nullptr;
+    m = (isModifier(m->kind) || m->kind == NodeKind::Reader) && !m->children.empty() ? &m->children.front() : nullptr;
   }
   return std::nullopt;
 }

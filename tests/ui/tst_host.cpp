@@ -14,6 +14,7 @@ class TestHost : public QObject {
  private slots:
   void idleHostSchedulesNothing();
   void tapsReachTheirArea();
+  void hoverEntersAndLeaves_data();
   void hoverEntersAndLeaves();
   void hoverFollowsTheLayout();
   void regionOfAShape();
@@ -70,12 +71,22 @@ void TestHost::tapsReachTheirArea() {
   QCOMPARE(right, 1);
 }
 
+void TestHost::hoverEntersAndLeaves_data() {
+  QTest::addColumn<bool>("read");
+  QTest::newRow("on the shape") << false;
+  // The area of an input around a reader follows the shape its content sets.
+  QTest::newRow("around a reader") << true;
+}
+
 void TestHost::hoverEntersAndLeaves() {
+  QFETCH(bool, read);
   Host host;
   host.resize(300, 40);
   QList<bool> events;
   host.setView([&] {
-    return Capsule().fill(QColor(Qt::black)).frame(100, 40).contentShape(Capsule()).onHover([&](bool in) { events << in; });
+    const View capsule = Capsule().fill(QColor(Qt::black)).frame(100, 40).contentShape(Capsule());
+    return (read ? EnvironmentReader([capsule](const Environment&) { return capsule; }) : capsule)
+        .onHover([&](bool in) { events << in; });
   });
   host.show();
   host.layoutNow();
