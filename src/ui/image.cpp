@@ -29,7 +29,7 @@ class ImageNode final : public Node {
            mode == n.mode && templ == n.templ;
   }
   size_t paramsHash() const override { return qHashMulti(0, image.cacheKey(), scale, resizable, templ); }
-  void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.image = image; }
+  void place(LayoutNode& out, const Proposal&, LayoutContext&) const override { out.imageKey = image.cacheKey(); }
   void paint(const LayoutNode& n, PaintContext& pc) const override {
     if (image.isNull() || n.frame.isEmpty()) return;
     QPainter& p = *pc.painter;

@@ -7,7 +7,6 @@
 #include "ui/geometry.h"
 #include "ui/text_measurer.h"
 
-#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -71,7 +70,7 @@ struct LayoutNode {
   QString idPath;                           // ids from the root down to here, joined by '/'
   QString text;                             // a text node's string as given
   std::shared_ptr<const TextFit> textFit;   // a text node's fitted lines
-  QImage image;                             // an image node's pixels
+  qint64 imageKey = 0;                      // an image node's pixels (QImage::cacheKey; the node holds them)
   qreal value = 1;                          // pop scale, transition progress, scroll offset, spinner phase
   bool ghost = false;                       // a disappearing view still fading out
   bool live = false;                        // it or a node inside took a value from the animation store

@@ -117,7 +117,7 @@ void hashChildren(const LayoutNode& n, QPointF origin, size_t& h) {
 void hashSubtree(const LayoutNode& n, QPointF origin, size_t& h) {
   const QRectF f = n.frame.translated(-origin);
   h = qHashMulti(h, quintptr(n.node.get()), f.x(), f.y(), f.width(), f.height(), n.value, n.ghost,
-                 quintptr(n.textFit.get()), n.image.cacheKey(), quintptr(n.env.identity()));
+                 quintptr(n.textFit.get()), n.imageKey, quintptr(n.env.identity()));
   hashChildren(n, origin, h);
 }
 
@@ -319,7 +319,7 @@ constexpr qreal kPaintMargin = 4;
 bool paintsAlike(const LayoutNode& a, const LayoutNode& b) {
   if (!detail::drawsAlike(a.node.get(), b.node.get()) || a.kind != b.kind || a.frame != b.frame || a.ghost != b.ghost ||
       a.children.size() != b.children.size() || a.textFit != b.textFit || a.env.identity() != b.env.identity() ||
-      a.image.cacheKey() != b.image.cacheKey())
+      a.imageKey != b.imageKey)
     return false;
   return !a.node || a.node->paintedValue(a) == b.node->paintedValue(b);
 }

@@ -109,7 +109,8 @@ void TestImageCache::arrives() {
   const LayoutNode* img = r.findKind(NodeKind::Image);
   QVERIFY(img);
   QCOMPARE(img->frame.size(), QSizeF(24, 24));  // resizable and fitted
-  QCOMPARE(img->image.size(), QSize(8, 8));
+  QCOMPARE(img->imageKey, ImageCache::instance().image(url).cacheKey());  // the decoded pixels
+  QCOMPARE(ImageCache::instance().image(url).size(), QSize(8, 8));
   // Asked again, the cache answers without the network.
   const int before = server_.requests;
   layout(crest(url), {24, 24});

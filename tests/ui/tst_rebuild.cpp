@@ -87,7 +87,7 @@ void describe(const LayoutNode& n, QStringList& out, int depth = 0) {
                      .arg(n.frame.height())
                      .arg(n.text)
                      .arg(n.value)
-                     .arg(n.image.cacheKey());
+                     .arg(n.imageKey);
   if (n.textFit)
     line += QStringLiteral(" fit '%1' %2x%3").arg(n.textFit->shownText).arg(n.textFit->size.width()).arg(n.textFit->size.height());
   out << line;
