@@ -10,6 +10,7 @@
 #include <cstring>
 #include <list>
 #include <optional>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -612,28 +613,19 @@ std::list<Occupancy>& occupancies();
 
 struct Occupancy {
   static constexpr int kBlock = 16;
+  using Runs = std::span<const std::pair<int, int>>;
   qint64 key = 0;
   int blocksPerRow = 0;
-  std::vector<quint8> blocks;
-  // Runs of source columns [from, to) painted in row a or row b (-1: none).
-  void runs(int a, int b, std::vector<std::pair<int, int>>& out) const {
-    out.clear();
-    const quint8* ra = a >= 0 ? &blocks[size_t(a) * size_t(blocksPerRow)] : nullptr;
-    const quint8* rb = b >= 0 ? &blocks[size_t(b) * size_t(blocksPerRow)] : nullptr;
-    auto eight = [](const quint8* r, int k) {
-      quint64 v = 0;
-      if (r) std::memcpy(&v, r + k, sizeof v);
-      return v;
-    };
-    for (int k = 0; k < blocksPerRow; ++k) {
-      if (k + 8 <= blocksPerRow && !(eight(ra, k) | eight(rb, k))) {  // eight clear blocks at once
-        k += 7;
-        continue;
-      }
-      if (!((ra && ra[k]) || (rb && rb[k]))) continue;
-      if (!out.empty() && out.back().second == k * kBlock) out.back().second = (k + 1) * kBlock;
-      else out.push_back({k * kBlock, (k + 1) * kBlock});
-    }
+  // Runs of source columns [from, to) painted in the rows an output row mixes
+  // down (y0 and y0 + 1, from y0 = -1), then in each row and its neighbours.
+  std::vector<std::pair<int, int>> runs;
+  std::vector<int> downAt, aroundAt;  // where each row's runs start in `runs`, and one past the last
+  Runs down(int y0) const { return slice(downAt, y0 + 1); }
+  Runs around(int r) const { return slice(aroundAt, r); }
+
+ private:
+  Runs slice(const std::vector<int>& at, int i) const {
+    return Runs(runs.data() + at[size_t(i)], size_t(at[size_t(i) + 1] - at[size_t(i)]));
   }
 };
 
@@ -646,8 +638,8 @@ std::list<Occupancy>& occupancies() {
 struct CompositeScratch {
   std::vector<int> x0;
   std::vector<std::array<short, 8>> wx;
-  std::vector<QRgb> clearRow;
-  std::vector<std::pair<int, int>> runs;
+  std::vector<std::array<short, 4>> wLeft, wRight;  // wx's halves, column after column
+  std::array<std::vector<quint64>, 2> mixed;  // two source rows mixed across, a pixel's four lanes each
   std::vector<int> firstAt, endAt;
 };
 CompositeScratch& compositeScratch() {
@@ -667,12 +659,13 @@ const Occupancy& occupancyOf(const QImage& src) {
   Occupancy o;
   o.key = src.cacheKey();
   const int sw = src.width(), sh = src.height();
-  o.blocksPerRow = (sw + Occupancy::kBlock - 1) / Occupancy::kBlock;
-  o.blocks.assign(size_t(o.blocksPerRow) * size_t(sh), 0);
+  const int per = (sw + Occupancy::kBlock - 1) / Occupancy::kBlock;
+  o.blocksPerRow = per;
+  std::vector<quint8> blocks(size_t(per) * size_t(sh), 0);
   for (int y = 0; y < sh; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    quint8* out = &o.blocks[size_t(y) * size_t(o.blocksPerRow)];
-    for (int k = 0; k < o.blocksPerRow; ++k) {
+    quint8* out = &blocks[size_t(y) * size_t(per)];
+    for (int k = 0; k < per; ++k) {
       const int x = k * Occupancy::kBlock, n = std::min(Occupancy::kBlock, sw - x);
       quint64 any = 0;
       int i = 0;
@@ -681,6 +674,29 @@ const Occupancy& occupancyOf(const QImage& src) {
       out[k] = any != 0;
     }
   }
+  // The runs of blocks painted in any of rows [first, last], clipped to the image.
+  auto add = [&](int first, int last) {
+    const size_t start = o.runs.size();
+    for (int k = 0; k < per; ++k) {
+      bool any = false;
+      for (int y = std::max(first, 0); y <= std::min(last, sh - 1) && !any; ++y)
+        any = blocks[size_t(y) * size_t(per) + size_t(k)];
+      if (!any) continue;
+      if (o.runs.size() > start && o.runs.back().second == k * Occupancy::kBlock)
+        o.runs.back().second += Occupancy::kBlock;
+      else o.runs.push_back({k * Occupancy::kBlock, (k + 1) * Occupancy::kBlock});
+    }
+  };
+  for (int y0 = -1; y0 < sh; ++y0) {
+    o.downAt.push_back(int(o.runs.size()));
+    add(y0, y0 + 1);
+  }
+  for (int r = 0; r < sh; ++r) {
+    o.aroundAt.push_back(int(o.runs.size()));
+    add(r - 1, r + 1);
+  }
+  o.aroundAt.push_back(int(o.runs.size()));
+  o.downAt.push_back(o.aroundAt.front());
   return *remember(*cache, std::move(o), 8);
 }
 }  // namespace
@@ -705,23 +721,41 @@ TOVLIN_AVX2 inline __m256i across2(const QRgb* row, const int* x0, const short* 
   return _mm256_add_epi16(m, _mm256_srli_si256(m, 8));
 }
 
-// The middle columns of one output row, four at a time where the CPU has AVX2:
+// Columns [i, end) of one source row mixed across, four at a time where the
+// CPU has AVX2: the same lanes as pair256. Returns the first column left undone.
+TOVLIN_AVX2 int mixAcrossAvx2(quint64* out, int i, int end, const int* x0, const short* wx, const short* wLeft,
+                              const short* wRight, const QRgb* row) {
+  for (; i + 4 <= end; i += 4) {
+    if (x0[i + 3] == x0[i] + 3) {  // four pairs in a run (a scale near 1): five pixels, two loads
+      const QRgb* p = row + x0[i];
+      const __m256i l = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      const __m256i r = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+      const __m256i c = _mm256_add_epi16(
+          _mm256_mullo_epi16(l, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wLeft + 4 * i))),
+          _mm256_mullo_epi16(r, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wRight + 4 * i))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+      continue;
+    }
+    // [i, i + 2 | i + 1, i + 3] in 64-bit quarters, put in column order.
+    const __m256i c = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(across2(row, x0, wx, i), across2(row, x0, wx, i + 2)),
+                                               _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+  }
+  return i;
+}
+
+// Output columns [i, end) of one row from the two source rows mixed across:
 // the same lane arithmetic as the two-at-a-time loop, so the same pixels.
 // Returns the first column left undone.
-TOVLIN_AVX2 int blendPairsAvx2(QRgb* d, int i, int end, const int* x0, const short* wx, const QRgb* r0,
-                               const QRgb* r1, int wTop, int wBottom, uint ca) {
+TOVLIN_AVX2 int blendRowsAvx2(QRgb* d, int i, int end, const quint64* m0, const quint64* m1, int wTop, int wBottom,
+                              uint ca) {
   const __m256i top = _mm256_set1_epi16(short(wTop)), bottom = _mm256_set1_epi16(short(wBottom));
   const __m256i alpha = _mm256_set1_epi16(short(ca)), full = _mm256_set1_epi16(255);
   for (; i + 4 <= end; i += 4) {
-    const QRgb *t0 = r0 + x0[i], *t1 = r0 + x0[i + 1], *t2 = r0 + x0[i + 2], *t3 = r0 + x0[i + 3];
-    const QRgb *b0 = r1 + x0[i], *b1 = r1 + x0[i + 1], *b2 = r1 + x0[i + 2], *b3 = r1 + x0[i + 3];
-    if (!(bits2(t0) | bits2(t1) | bits2(t2) | bits2(t3) | bits2(b0) | bits2(b1) | bits2(b2) | bits2(b3))) continue;
-    const __m256i c01 = _mm256_add_epi16(_mm256_mulhi_epu16(across2(r0, x0, wx, i), top),
-                                         _mm256_mulhi_epu16(across2(r1, x0, wx, i), bottom));
-    const __m256i c23 = _mm256_add_epi16(_mm256_mulhi_epu16(across2(r0, x0, wx, i + 2), top),
-                                         _mm256_mulhi_epu16(across2(r1, x0, wx, i + 2), bottom));
-    // [i, i + 2 | i + 1, i + 3] in 64-bit quarters, put in column order.
-    __m256i c = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(c01, c23), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m0 + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m1 + i));
+    if (_mm256_testz_si256(_mm256_or_si256(t, b), _mm256_or_si256(t, b))) continue;  // nothing there: d stays
+    __m256i c = _mm256_add_epi16(_mm256_mulhi_epu16(t, top), _mm256_mulhi_epu16(b, bottom));
     if (ca != 255) c = mul255x4(c, alpha);
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     const __m256i dst = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)));
@@ -765,21 +799,24 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
   std::vector<std::array<short, 8>>& wx = k.wx;
   x0.resize(size_t(w));
   wx.resize(size_t(w));
+  std::vector<std::array<short, 4>>& wLeft = k.wLeft;
+  std::vector<std::array<short, 4>>& wRight = k.wRight;
+  wLeft.resize(size_t(w));
+  wRight.resize(size_t(w));
   for (int i = 0; i < w; ++i) {
     const qreal f = (area.left() + i + 0.5 - tx) / sx - 0.5, fl = std::floor(f);
     x0[size_t(i)] = std::clamp(int(fl), -2, sw);
     const short k = short(std::min(255, int((f - fl) * 256)));
     wx[size_t(i)] = {short(256 - k), short(256 - k), short(256 - k), short(256 - k), k, k, k, k};
+    wLeft[size_t(i)] = {short(256 - k), short(256 - k), short(256 - k), short(256 - k)};
+    wRight[size_t(i)] = {k, k, k, k};
   }
   auto weights = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx[size_t(i)].data())); };
   // Columns [inL, inR) read both pixels of their pair inside a row; the few
-  // at the ends read through a scratch pair. A clear row with margins stands
-  // for the rows outside the source.
+  // at the ends read through a scratch pair.
   int inL = 0, inR = w;
   while (inL < w && x0[size_t(inL)] < 0) ++inL;
   while (inR > inL && x0[size_t(inR) - 1] + 1 >= sw) --inR;
-  k.clearRow.assign(size_t(sw) + 4, 0);
-  const QRgb* const clear = k.clearRow.data() + 2;
   const Occupancy& occ = occupancyOf(src);
   // The output columns whose pairs start reaching each block's first source
   // column, and the first past its last: runs of blocks map to columns by look-up.
@@ -793,61 +830,83 @@ bool compositeOnto(QPainter& p, const QImage& src, const QTransform& toDevice, q
     firstAt[size_t(b)] = i;
     endAt[size_t(b)] = j;
   }
-  auto blend = [&](QRgb* d, const QRgb* ta, const QRgb* ba, const QRgb* tb, const QRgb* bb, __m128i wa, __m128i wb,
-                   __m128i top, __m128i bottom, bool two) {
-    const __m128i t = _mm_unpacklo_epi64(pair256(ta, wa), pair256(tb, wb));
-    const __m128i b = _mm_unpacklo_epi64(pair256(ba, wa), pair256(bb, wb));
-    __m128i c = _mm_add_epi16(_mm_mulhi_epu16(t, top), _mm_mulhi_epu16(b, bottom));
-    if (ca != 255) c = mul255(c, alpha16);
-    if (two) {
-      store2(d, over2(c, load2(d)));
-    } else {
-      QRgb pair[2] = {d[0], 0};
-      store2(pair, over2(c, load2(pair)));
-      d[0] = pair[0];
+  // Each source row is mixed across once, for the output rows either side of
+  // it, over the columns any of those rows' pairs need (its blocks and its
+  // neighbours'): the two rows an output row mixes down are then both there.
+  int mixedRow[2] = {-1, -1};
+  for (auto& m : k.mixed) m.resize(size_t(w));
+  auto mixedOf = [&](int r, int keep) -> const quint64* {
+    for (int s = 0; s < 2; ++s)
+      if (mixedRow[s] == r) return k.mixed[size_t(s)].data();
+    const int s = mixedRow[0] == keep ? 1 : 0;
+    mixedRow[s] = r;
+    quint64* out = k.mixed[size_t(s)].data();
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(r));
+    auto one = [&](int i) {
+      QRgb s0[2];
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pair256(scratchPair(row, sw, x0[size_t(i)], s0), weights(i)));
+    };
+    // The layer is read once a frame, from memory mostly: the row after next
+    // is asked for while this one is worked on.
+    if (r + 2 < sh) {
+      const char* ahead = reinterpret_cast<const char*>(src.constScanLine(r + 2));
+      for (const auto& [from, to] : occ.around(r + 2))
+        for (int x = from * 4; x < to * 4; x += 64) _mm_prefetch(ahead + x, _MM_HINT_T0);
     }
+    for (const auto& [from, to] : occ.around(r)) {
+      const int i0 = firstAt[size_t(from / Occupancy::kBlock)], i1 = endAt[size_t(to / Occupancy::kBlock)];
+      int i = i0;
+      for (; i < i1 && i < inL; ++i) one(i);
+      const int mid = std::min(i1, inR);
+      if (hasAvx2() && i < mid)
+        i = mixAcrossAvx2(out, i, mid, x0.data(), wx.data()->data(), wLeft.data()->data(), wRight.data()->data(), row);
+      for (; i + 2 <= mid; i += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_unpacklo_epi64(pair256(row + x0[size_t(i)], weights(i)),
+                                            pair256(row + x0[size_t(i) + 1], weights(i + 1))));
+      for (; i < i1; ++i) one(i);
+    }
+    return out;
   };
-  std::vector<std::pair<int, int>>& runs = k.runs;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const qreal f = (y + 0.5 - ty) / sy - 0.5, fl = std::floor(f);
     const int y0 = int(fl);
     if (y0 + 1 < 0 || y0 >= sh) continue;
     const int wy = std::min(255, int((f - fl) * 256));
     const bool has0 = y0 >= 0, has1 = y0 + 1 < sh;
-    const QRgb* row0 = has0 ? reinterpret_cast<const QRgb*>(src.constScanLine(y0)) : nullptr;
-    const QRgb* row1 = has1 ? reinterpret_cast<const QRgb*>(src.constScanLine(y0 + 1)) : nullptr;
     // Only the columns under painted blocks of either source row are worked on.
-    occ.runs(has0 ? y0 : -1, has1 ? y0 + 1 : -1, runs);
+    const Occupancy::Runs runs = occ.down(y0);
     if (runs.empty()) continue;
-    // Rows mixed from their x256 sums: mulhi(v*256, w) = v*w/256.
-    const __m128i top = _mm_set1_epi16(short(256 - wy)), bottom = _mm_set1_epi16(short(wy));
-    const QRgb* r0 = row0 ? row0 : clear;
-    const QRgb* r1 = row1 ? row1 : clear;
+    // Rows mixed from their x256 sums: mulhi(v*256, w) = v*w/256. A row
+    // outside the source is clear: the other one stands in for it, weighed 0.
+    int wTop = 256 - wy, wBottom = wy;
+    const quint64* m0 = has0 ? mixedOf(y0, has1 ? y0 + 1 : -1) : nullptr;
+    const quint64* m1 = has1 ? mixedOf(y0 + 1, has0 ? y0 : -1) : nullptr;
+    if (!m0) m0 = m1, wTop = 0;
+    if (!m1) m1 = m0, wBottom = 0;
+    const __m128i top = _mm_set1_epi16(short(wTop)), bottom = _mm_set1_epi16(short(wBottom));
+    auto blend2 = [&](const __m128i* t, const __m128i* b, QRgb* d) {
+      __m128i c = _mm_add_epi16(_mm_mulhi_epu16(_mm_loadu_si128(t), top), _mm_mulhi_epu16(_mm_loadu_si128(b), bottom));
+      if (ca != 255) c = mul255(c, alpha16);
+      store2(d, over2(c, load2(d)));
+    };
     auto* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left();
     for (const auto& [from, to] : runs) {
       // Source columns [from, to) map to the output columns whose pairs touch them.
-      const int i0 = firstAt[size_t(from / Occupancy::kBlock)], i1 = endAt[size_t(to / Occupancy::kBlock)];
-      int i = i0;
-      for (; i < i1 && i < inL; ++i) {
-        QRgb s0[2], s1[2];
-        const QRgb* ta = row0 ? scratchPair(row0, sw, x0[size_t(i)], s0) : clear + x0[size_t(i)];
-        const QRgb* ba = row1 ? scratchPair(row1, sw, x0[size_t(i)], s1) : clear + x0[size_t(i)];
-        blend(d + i, ta, ba, ta, ba, weights(i), weights(i), top, bottom, false);
+      const int i1 = endAt[size_t(to / Occupancy::kBlock)];
+      int i = firstAt[size_t(from / Occupancy::kBlock)];
+      if (hasAvx2()) i = blendRowsAvx2(d, i, i1, m0, m1, wTop, wBottom, ca);
+      for (; i + 2 <= i1; i += 2) {
+        const auto* t = reinterpret_cast<const __m128i*>(m0 + i);
+        const auto* b = reinterpret_cast<const __m128i*>(m1 + i);
+        if (!(m0[i] | m0[i + 1] | m1[i] | m1[i + 1])) continue;
+        blend2(t, b, d + i);
       }
-      const int mid = std::min(i1, inR);
-      if (hasAvx2() && i < mid)
-        i = blendPairsAvx2(d, i, mid, x0.data(), wx.data()->data(), r0, r1, 256 - wy, wy, ca);
-      for (; i + 2 <= mid; i += 2) {
-        const int xa = x0[size_t(i)], xb = x0[size_t(i) + 1];
-        const QRgb *ta = r0 + xa, *ba = r1 + xa, *tb = r0 + xb, *bb = r1 + xb;
-        if (!(bits2(ta) | bits2(ba) | bits2(tb) | bits2(bb))) continue;
-        blend(d + i, ta, ba, tb, bb, weights(i), weights(i + 1), top, bottom, true);
-      }
-      for (; i < i1; ++i) {
-        QRgb s0[2], s1[2];
-        const QRgb* ta = row0 ? scratchPair(row0, sw, x0[size_t(i)], s0) : clear + x0[size_t(i)];
-        const QRgb* ba = row1 ? scratchPair(row1, sw, x0[size_t(i)], s1) : clear + x0[size_t(i)];
-        blend(d + i, ta, ba, ta, ba, weights(i), weights(i), top, bottom, false);
+      if (i < i1) {  // the last column alone, beside a clear one
+        const quint64 t[2] = {m0[i], 0}, b[2] = {m1[i], 0};
+        QRgb pair[2] = {d[i], 0};
+        blend2(reinterpret_cast<const __m128i*>(t), reinterpret_cast<const __m128i*>(b), pair);
+        d[i] = pair[0];
       }
     }
   }

@@ -516,6 +516,7 @@ void TestRender::layersCompositeLikeTheRasterEngine_data() {
   QTest::newRow("pixel for pixel, faded") << 1.0 << QPointF(7, 3) << 0.6 << false << 1;
   QTest::newRow("scaled down, faded, clipped") << 0.93 << QPointF(10.3, 4.6) << 0.7 << true << 6;
   QTest::newRow("scaled up") << 1.04 << QPointF(-3.2, 2.1) << 1.0 << false << 6;
+  QTest::newRow("nearly settled, faded") << 0.995 << QPointF(0.4, 0.7) << 0.9 << false << 6;
 }
 
 void TestRender::layersCompositeLikeTheRasterEngine() {
