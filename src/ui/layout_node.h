@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tovlin::ui {
@@ -56,8 +57,11 @@ class LayoutChildren {
   bool isShared() const { return d_.use_count() > 1; }
 
  private:
-  std::vector<LayoutNode>& own();
-  std::shared_ptr<std::vector<LayoutNode>> d_;
+  // A single child sits in the list's own allocation: most nodes are
+  // modifiers, and a list placed or copied then costs one allocation, not two.
+  struct List;
+  List& own();
+  std::shared_ptr<List> d_;
 };
 
 struct LayoutNode {
@@ -94,12 +98,32 @@ struct LayoutNode {
   const LayoutNode& leaf() const;
 };
 
+struct LayoutChildren::List {
+  std::optional<LayoutNode> one;  // the only child, while there is one
+  std::vector<LayoutNode> many;   // the children, when there are more
+  size_t size() const { return one ? 1 : many.size(); }
+  LayoutNode* data() { return one ? &*one : many.data(); }
+  const LayoutNode* data() const { return one ? &*one : many.data(); }
+  void push_back(LayoutNode n) {
+    if (many.empty() && !one) {
+      one.emplace(std::move(n));
+      return;
+    }
+    if (one) {
+      many.reserve(2);
+      many.push_back(std::move(*one));
+      one.reset();
+    }
+    many.push_back(std::move(n));
+  }
+};
+
 inline size_t LayoutChildren::size() const { return d_ ? d_->size() : 0; }
 inline LayoutChildren::const_iterator LayoutChildren::begin() const { return d_ ? d_->data() : nullptr; }
 inline LayoutChildren::iterator LayoutChildren::begin() { return d_ ? own().data() : nullptr; }
-inline std::vector<LayoutNode>& LayoutChildren::own() {
-  if (!d_) d_ = std::make_shared<std::vector<LayoutNode>>();
-  else if (d_.use_count() > 1) d_ = std::make_shared<std::vector<LayoutNode>>(*d_);
+inline LayoutChildren::List& LayoutChildren::own() {
+  if (!d_) d_ = std::make_shared<List>();
+  else if (d_.use_count() > 1) d_ = std::make_shared<List>(*d_);
   return *d_;
 }
 inline void LayoutChildren::push_back(LayoutNode n) { own().push_back(std::move(n)); }
