@@ -305,8 +305,16 @@ void Host::resizeEvent(QResizeEvent* e) {
   invalidate();
 }
 
+QPainterPath Host::shape(const QString& id) const {
+  if (id != shapeId_) {
+    shapeId_ = id;
+    shapeRoute_.clear();
+  }
+  return result_.shapePath(id, shapeRoute_);
+}
+
 QRegion Host::region(const QString& id) const {
-  const QPainterPath path = result_.shapePath(id);
+  const QPainterPath path = shape(id);
   if (path.isEmpty()) return {};
   return QRegion(path.toFillPolygon().toPolygon());
 }

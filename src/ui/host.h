@@ -43,7 +43,7 @@ class Host : public QWidget {
   void layoutNow();
   const LayoutResult& lastLayout() const { return result_; }
   // The outline of the node with this id, in widget coordinates.
-  QPainterPath shape(const QString& id) const { return result_.shapePath(id); }
+  QPainterPath shape(const QString& id) const;
   QRegion region(const QString& id) const;
   AnimationStore& animations() { return store_; }
   // Whole layouts of the tree.
@@ -134,6 +134,10 @@ class Host : public QWidget {
   QElapsedTimer lastTrim_;     // since the allocator last handed pages back
   // Of result_, in paint order; collected on first use after each layout.
   mutable std::vector<Area> areas_;
+  // Where the node of the id last asked for sat: each frame of an opening asks
+  // for the notch's shape, found there without a walk over the card.
+  mutable QString shapeId_;
+  mutable std::vector<int> shapeRoute_;
   mutable bool areasStale_ = true;
   // Child lists of the last collected layout that hold no areas, held so no
   // other list takes their address.

@@ -10,25 +10,47 @@
 namespace tovlin::ui {
 
 namespace {
-bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPainterPath& out) {
+// The node's shape (the first outline down its modifier chain, else its frame).
+QPainterPath shapeOf(const LayoutNode& n, const QTransform& here) {
+  const LayoutNode* m = &n;
+  while (m) {
+    if (m->node) {
+      if (auto o = m->node->outline(*m)) return here.map(*o);
+    }
+    m = m->children.size() == 1 ? &m->children.front() : nullptr;
+  }
+  QPainterPath p;
+  p.addRect(n.frame);
+  return here.map(p);
+}
+
+bool findShape(const LayoutNode& n, const QString& id, const QTransform& t, QPainterPath& out, std::vector<int>& route) {
   const QTransform here = (n.node ? n.node->transform(n) : QTransform()) * t;
   if (n.id == id) {
-    // The first outline down the modifier chain wins; else the frame.
-    const LayoutNode* m = &n;
-    while (m) {
-      if (m->node) {
-        if (auto o = m->node->outline(*m)) { out = here.map(*o); return true; }
-      }
-      m = m->children.size() == 1 ? &m->children.front() : nullptr;
-    }
-    QPainterPath p;
-    p.addRect(n.frame);
-    out = here.map(p);
+    out = shapeOf(n, here);
     return true;
   }
-  for (const LayoutNode& c : n.children)
-    if (findShape(c, id, here, out)) return true;
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    route.push_back(int(i));
+    if (findShape(n.children[i], id, here, out, route)) return true;
+    route.pop_back();
+  }
   return false;
+}
+
+// Follows `route` alone: true when it ends at the node with the id and no node
+// above it on the way has the id.
+bool shapeAlong(const LayoutNode& root, const QString& id, const std::vector<int>& route, QPainterPath& out) {
+  const LayoutNode* n = &root;
+  QTransform t;
+  for (const int i : route) {
+    if (n->id == id || i >= int(n->children.size())) return false;
+    t = (n->node ? n->node->transform(*n) : QTransform()) * t;
+    n = &n->children[size_t(i)];
+  }
+  if (n->id != id) return false;
+  out = shapeOf(*n, (n->node ? n->node->transform(*n) : QTransform()) * t);
+  return true;
 }
 }  // namespace
 
@@ -37,8 +59,15 @@ LayoutCache::~LayoutCache() = default;
 void LayoutCache::settle() { d_->end(true); }
 
 QPainterPath LayoutResult::shapePath(const QString& id) const {
+  std::vector<int> route;
+  return shapePath(id, route);
+}
+
+QPainterPath LayoutResult::shapePath(const QString& id, std::vector<int>& route) const {
   QPainterPath out;
-  findShape(*this, id, QTransform(), out);
+  if (!route.empty() && shapeAlong(*this, id, route, out)) return out;
+  route.clear();
+  if (!findShape(*this, id, QTransform(), out, route)) route.clear();
   return out;
 }
 

@@ -46,6 +46,9 @@ struct LayoutResult : LayoutNode {
   // The shape (content shape, else clip shape, else frame rectangle) of the node
   // with this id, in canvas coordinates, with scale and offset effects applied.
   QPainterPath shapePath(const QString& id) const;
+  // The same, trying first the child indices `route` leads through (where the
+  // node was last time), and leaving there the route to where it is.
+  QPainterPath shapePath(const QString& id, std::vector<int>& route) const;
 };
 
 struct LayoutOptions {

@@ -301,6 +301,18 @@ void TestRender::shapeOutline() {
   QVERIFY(p.contains(QPointF(51, 1)));
   QVERIFY(!p.contains(QPointF(50.5, 39.5)));
   QVERIFY(r.shapePath("absent").isEmpty());
+
+  // A route kept from another layout: followed where it still leads to the id,
+  // walked again where the node moved, empty where the id is gone.
+  std::vector<int> route;
+  QCOMPARE(r.shapePath("notch", route), p);
+  QVERIFY(!route.empty());
+  const auto moved = layout(VStack(0, HAlign::Center, {Color(Qt::red).frame(10, 4), v}), {300, 44});
+  QCOMPARE(moved.shapePath("notch", route), moved.shapePath("notch"));
+  QCOMPARE(moved.shapePath("notch", route).boundingRect(), QRectF(50, 4, 200, 40));
+  QCOMPARE(moved.shapePath("notch", route).boundingRect(), QRectF(50, 4, 200, 40));
+  QVERIFY(moved.shapePath("absent", route).isEmpty());
+  QVERIFY(route.empty());
 }
 
 void TestRender::curvedClipKeepsWhatIsBehind() {
