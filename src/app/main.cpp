@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
     logLine(QStringLiteral("[tovlin-notch] running without the single-instance lock: ") + instance.error());
   }
 
+  // Qt's own event loop instead of GLib's: each animation frame and each poll
+  // wakes every thread's loop, and GLib's costs more per wake-up (its prepare
+  // and check passes over every source). Nothing here needs GLib's loop; an
+  // explicit QT_NO_GLIB, even empty, is left as it is.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+
   SettingsStore settings(SettingsStore::pathForDomain(QString::fromLatin1(SettingsStore::kStandardDomain)));
   migrateFormerSettings(settings, formerSettingsPath());
 
