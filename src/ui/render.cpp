@@ -131,6 +131,7 @@ struct CachedLayer {
   QImage storage;      // null when `image` owns its pixels
   bool leaving = false;
   quint64 drawn = 0;   // the paint that last drew it
+  std::weak_ptr<const Node> node;  // gone, nothing draws through the layer again
 };
 
 // Counts paints, so settling knows which layers the last frames drew.
@@ -176,13 +177,22 @@ bool paintCachedLayer(const LayoutNode& n, PaintContext& pc, const QRectF& bound
   if (it == layers.end()) {
     const size_t owner = qHashMulti(0, quintptr(n.node.get()), n.idPath, n.ghost);
     auto mine = std::find_if(layers.begin(), layers.end(), [&](const CachedLayer& l) { return l.owner == owner; });
+    // Each opening builds its card anew: the pages of a card whose node is gone
+    // are taken rather than fresh ones, which fault in as they are cleared.
+    if (mine == layers.end()) {
+      auto gone = std::find_if(layers.rbegin(), layers.rend(), [&](const CachedLayer& l) {
+        const QImage& pages = l.storage.isNull() ? l.image : l.storage;
+        return l.node.expired() && pages.width() >= pixels.width() && pages.height() >= pixels.height();
+      });
+      if (gone != layers.rend()) mine = std::prev(gone.base());
+    }
     QImage pages;
     if (mine != layers.end()) {
       pages = mine->storage.isNull() ? std::move(mine->image) : std::move(mine->storage);
       layers.erase(mine);  // a view into the pages goes with it
     }
     pages = layerStorage(std::move(pages), pixels.size());
-    CachedLayer l{sig, QImage(), m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner, QImage(), n.ghost};
+    CachedLayer l{sig, QImage(), m * QTransform::fromTranslate(-pixels.x(), -pixels.y()), owner, QImage(), n.ghost, 0, n.node};
     if (pages.size() == pixels.size()) {
       l.image = std::move(pages);
     } else {
