@@ -1,5 +1,7 @@
 #include "ui/animation_store.h"
 
+#include <limits>
+
 namespace tovlin::ui {
 
 void AnimationStore::beginFrame(qreal nowSeconds) {
@@ -52,6 +54,10 @@ qreal AnimationStore::springValue(SpringEntry& e, const Spring& s) {
 }
 
 qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spring& spring) {
+  return animatedValue(key, target, spring, -std::numeric_limits<qreal>::infinity(), std::numeric_limits<qreal>::infinity());
+}
+
+qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spring& spring, qreal lo, qreal hi) {
   auto it = springs_.find(key);
   if (it == springs_.end()) {
     SpringEntry e;
@@ -69,6 +75,11 @@ qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spri
     e.v0 = st.velocity;
     e.to = target;
     e.start = now_;
+  }
+  const Spring::State st = spring.at(e.from, e.to, e.v0, now_ - e.start);
+  if ((target <= lo && st.value <= lo) || (target >= hi && st.value >= hi)) {
+    settle(key);
+    return target;
   }
   return springValue(e, spring);
 }
@@ -136,8 +147,8 @@ qreal AnimationStore::appearProgress(const QString& key, const Transition& t, bo
     parents_[e.parentPath].append(key);
   } else {
     TransitionEntry& e = it.value();
-    if (!e.appearing) {  // came back while leaving
-      e.progressAtStart = transitionProgress(e, now_);
+    if (!e.appearing) {  // came back while leaving; inside a view entering now, as part of its picture
+      e.progressAtStart = withParent ? 1 : transitionProgress(e, now_);
       e.appearing = true;
       e.start = now_;
     }

@@ -31,6 +31,9 @@ class AnimationStore {
 
   // A number springing towards `target`; restarts from where it is when the target moves.
   qreal animatedValue(const QString& key, qreal target, const Spring& spring);
+  // The same, for a value shown clamped to [lo, hi]: once it has swung past the
+  // bound it heads for it is at rest there, and this frame asks for no next one.
+  qreal animatedValue(const QString& key, qreal target, const Spring& spring, qreal lo, qreal hi);
   // Puts the number at rest at its target now (its motion past there shows nothing).
   void settle(const QString& key);
   // Jumps to `from` when `token` differs from last frame's token, then springs to 1.

@@ -189,15 +189,12 @@ class AnimatedNode final : public BuilderNode {
     return ctx.value;
   }
   qreal storeValue(LayoutContext& ctx) const {
-    const qreal v = ctx.store->animatedValue(key_, target_, spring_);
     // Overshooting past the bound it is heading for, a well damped spring shows
     // that bound until it has all but stopped (each swing is at most a
     // thirtieth of the one before, so it comes back into range by a thousandth
     // of its travel at most): it is at rest there now, and asks for no more frames.
-    if (settlesPastBounds() && ((target_ <= lo_ && v <= lo_) || (target_ >= hi_ && v >= hi_))) {
-      ctx.store->settle(key_);
-      return std::clamp(target_, lo_, hi_);
-    }
+    const qreal v = settlesPastBounds() ? ctx.store->animatedValue(key_, target_, spring_, lo_, hi_)
+                                        : ctx.store->animatedValue(key_, target_, spring_);
     return std::clamp(v, lo_, hi_);
   }
 

@@ -146,6 +146,7 @@ void TestAnimation::boundedValueRestsPastItsBound() {
   qreal t = 0.01;
   while (t < 3 && frame(store, t, view(false), m).frame.width() > 1) t += 1 / 60.0;
   QVERIFY(t < 1);  // at 0 well within a second
+  if (!bounces) QVERIFY(!store.isAnimating());  // the frame that first shows the bound asks for no next one
   // Frames that follow while the store still animates: where it bounces, they show it.
   qreal widest = 0;
   int frames = 0;
@@ -250,6 +251,20 @@ void TestAnimation::nestedTransitionsEnterWithTheirView() {
   r = frame(store, 5, view(true, "188/4"), m);
   QCOMPARE(progressOf(r, "188/4"), 0.0);  // a new score in a card that stays fades in
   QCOMPARE(progressOf(r, "overs"), 1.0);
+  // Closed, the card's own fade can end before its score's: opened again, the
+  // score enters with the card, not on its own from where its fade had got to.
+  auto quick = [&](bool open) {
+    const View card = VStack(0, {Text("188/4").id("188/4").transition(fade), Text("overs")})
+                          .id("card")
+                          .transition(Transition::opacity().animation({0.1, 1.0}));
+    return ZStack({open ? card : Text("compact").id("compact").transition(fade)}).id("content");
+  };
+  frame(store, 6, quick(true), m);
+  frame(store, 8, quick(false), m);
+  frame(store, 8.2, quick(false), m);
+  r = frame(store, 8.25, quick(true), m);
+  QCOMPARE(progressOf(r, "overs"), 0.0);
+  QCOMPARE(progressOf(r, "188/4"), 1.0);
 }
 
 void TestAnimation::untouchedStateIsDropped() {
