@@ -344,6 +344,36 @@ class TestNotchView : public QObject {
     QCOMPARE(pinned, std::optional<qint64>(3));
   }
 
+  // The card comes and goes with the notch's own spring: once the shape has
+  // reached its size, the opening or closing asks for no more than a frame.
+  void transitionsEndWithTheShape() {
+    ui::AnimationStore store;
+    ui::LayoutOptions o;
+    o.store = &store;
+    o.measurer = &fakeMeasurer();
+    qreal now = 0;
+    auto step = [&](bool open) {
+      NotchView v = view(open);
+      store.beginFrame(now);
+      const ui::LayoutResult r = ui::layout(v.body(), QSizeF(400, 400), o);
+      store.endFrame();
+      now += 1 / 60.0;
+      return r.shapePath(NotchView::kShapeId).boundingRect().size();
+    };
+    const QSizeF closed = step(false), opened = lay(view(true)).shapePath(NotchView::kShapeId).boundingRect().size();
+    for (const auto& [open, size] : {std::pair{true, opened}, {false, closed}}) {
+      int frames = 0;
+      while (frames < 120 && step(open) != size) ++frames;
+      QVERIFY2(frames < 60, qPrintable(QString::number(frames)));
+      int after = 0;
+      while (after < 120 && store.isAnimating()) {
+        step(open);
+        ++after;
+      }
+      QVERIFY2(after <= 1, qPrintable(QStringLiteral("%1 frames after the shape settled").arg(after)));
+    }
+  }
+
   // Frames of the opening and closing that only move time are brought up to
   // date in place; each paints what laying the frame out whole paints, and
   // the shape the panel's input follows is the same.
