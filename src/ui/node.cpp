@@ -1,5 +1,7 @@
 #include "ui/node.h"
 
+#include "ui/animation_store.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
