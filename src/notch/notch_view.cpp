@@ -218,9 +218,10 @@ namespace {
 ui::View animatedNotch(const NotchView& self, QSizeF closed) {
   const bool isExpanded = self.expanded();
   const ui::Transition fade = ui::Transition::opacity().animation(NotchView::kSpring);
-  const ui::View shown = isExpanded ? self.expandedCard()
-                                          .id(QStringLiteral("card"))
-                                          .transition(ui::Transition::scale(0.92, ui::UnitPoint::top()).combined(fade).animation(NotchView::kSpring))
+  // The scale keeps its own spring when combined: the card takes the notch's.
+  const ui::Transition grow =
+      ui::Transition::scale(0.92, ui::UnitPoint::top()).combined(fade).animation(NotchView::kSpring);
+  const ui::View shown = isExpanded ? self.expandedCard().id(QStringLiteral("card")).transition(grow)
                                     : self.compactRow(closed).id(QStringLiteral("compact")).transition(fade);
   // While closing, the card still sets the height the notch shrinks from. Built
   // when a closing first lays it out: a closed notch's refresh builds no card.

@@ -46,15 +46,20 @@ void AnimationStore::endFrame(bool refreshed) {
   firstFrame_ = false;
 }
 
-qreal AnimationStore::springValue(SpringEntry& e, const Spring& s) {
+qreal AnimationStore::springValue(SpringEntry& e, const Spring& s, qreal lo, qreal hi) {
   const Spring::State st = s.at(e.from, e.to, e.v0, now_ - e.start);
   if (s.settled(st, e.to)) return e.to;
+  if ((e.to <= lo && st.value <= lo) || (e.to >= hi && st.value >= hi)) {  // at rest past its bound
+    rest(e);
+    return e.to;
+  }
   animating_ = true;
   return st.value;
 }
 
 qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spring& spring) {
-  return animatedValue(key, target, spring, -std::numeric_limits<qreal>::infinity(), std::numeric_limits<qreal>::infinity());
+  constexpr qreal kNone = std::numeric_limits<qreal>::infinity();
+  return animatedValue(key, target, spring, -kNone, kNone);
 }
 
 qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spring& spring, qreal lo, qreal hi) {
@@ -76,20 +81,18 @@ qreal AnimationStore::animatedValue(const QString& key, qreal target, const Spri
     e.to = target;
     e.start = now_;
   }
-  const Spring::State st = spring.at(e.from, e.to, e.v0, now_ - e.start);
-  if ((target <= lo && st.value <= lo) || (target >= hi && st.value >= hi)) {
-    settle(key);
-    return target;
-  }
-  return springValue(e, spring);
+  return springValue(e, spring, lo, hi);
 }
 
 void AnimationStore::settle(const QString& key) {
   auto it = springs_.find(key);
-  if (it == springs_.end()) return;
-  it->from = it->to;
-  it->v0 = 0;
-  it->start = now_;
+  if (it != springs_.end()) rest(*it);
+}
+
+void AnimationStore::rest(SpringEntry& e) const {
+  e.from = e.to;
+  e.v0 = 0;
+  e.start = now_;
 }
 
 qreal AnimationStore::pop(const QString& key, const QString& token, qreal from, const Spring& spring) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace tovlin::ui {
@@ -81,7 +82,10 @@ class AnimationStore {
     LayoutNode last;
   };
   struct NumberEntry { qreal value = 0; bool touched = false; };
-  qreal springValue(SpringEntry& e, const Spring& s);
+  void rest(SpringEntry& e) const;
+  // Settled, or past `lo` / `hi` heading for it, the spring is at rest and asks for no frame.
+  qreal springValue(SpringEntry& e, const Spring& s, qreal lo = -std::numeric_limits<qreal>::infinity(),
+                    qreal hi = std::numeric_limits<qreal>::infinity());
   static qreal transitionProgress(const TransitionEntry& e, qreal now);
   // Touched this frame, or under a path held.
   bool present(const QString& key, const TransitionEntry& e) const;
